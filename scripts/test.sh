@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build (warnings as errors) with unit and
+# end-to-end tests, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+scripts/setup.sh
+
+# Node packages of the end-to-end clients (the official MCP SDK), pinned by their lock files.
+while IFS= read -r lock; do
+  d=$(dirname "$lock")
+  if [ ! -d "$d/node_modules" ] || [ "$lock" -nt "$d/node_modules/.package-lock.json" ]; then
+    (cd "$d" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+done < <(find tests bench -name package-lock.json -not -path '*/node_modules/*' 2>/dev/null)
+
+jobs=$(nproc)
+scripts/build.sh build -DOVMCP_WERROR=ON
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+scripts/build.sh build-asan -DOVMCP_WERROR=ON -DOVMCP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"

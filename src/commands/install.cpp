@@ -1,0 +1,52 @@
+#include "commands/commands.hpp"
+
+namespace ovmcp::commands {
+
+cli::Command installCmd() {
+  cli::Command c;
+  c.use = "install [agent]";
+  c.shortHelp = "Install ov-mcp into a supported MCP client config";
+  c.longHelp =
+      "Install ov-mcp into a supported MCP client config.\n"
+      "\n"
+      "Pass the target agent as a positional argument, e.g. `ov-mcp install claude`.\n"
+      "Supported agents: cursor, vscode, claude-desktop (or claude), claude-code, codex, copilot, factory-droid (or "
+      "factory), opencode\n"
+      "\n"
+      "Where the config is written:\n"
+      "- cursor:   <workspace>/.cursor/mcp.json   (or ~/.cursor/mcp.json with --global)\n"
+      "- vscode:   <workspace>/.vscode/mcp.json   (or the VS Code user mcp.json with --global)\n"
+      "- opencode: <workspace>/opencode.json[c]   (or ~/.config/opencode/opencode.json with --global)\n"
+      "- copilot:  ~/.copilot/mcp-config.json\n"
+      "- claude-desktop: claude_desktop_config.json (~/Library/Application Support/Claude on macOS,\n"
+      "  %APPDATA%\\Claude on Windows, ~/.config/Claude on Linux)\n"
+      "- claude-code, codex, and factory-droid delegate to their own CLIs\n"
+      "\n"
+      "<workspace> is the enclosing git repo root, else the current directory. Use --global\n"
+      "(cursor/vscode/opencode) to install for all workspaces.\n"
+      "\n"
+      "For claude-code, --scope (local | user | project) selects where the server is\n"
+      "registered; without it the client picks its own default (local). Other agents\n"
+      "manage their own config location and ignore --scope.\n"
+      "\n"
+      "Aliases:\n"
+      "- claude -> claude-desktop\n"
+      "- factory -> factory-droid";
+  c.flags = {
+      cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
+      cli::Flag::Text("command", "Command path to install; defaults to the current ov-mcp executable"),
+      cli::Flag::Switch("enable-writes", "Install a configuration that runs `serve --enable-writes`"),
+      cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
+      cli::Flag::Text("scope",
+                      "For claude-code only: register the server in this scope (local, user, or project); defaults to the "
+       "client's own default (local)"),
+      cli::Flag::Switch("global", "For cursor/vscode/opencode: write to the agent's global config instead of the workspace root"),
+  };
+  c.maxArgs = 1;
+  c.validArgs = {"cursor", "vscode", "claude-desktop", "claude", "claude-code",
+                 "codex",  "copilot", "factory-droid", "factory", "opencode"};
+  c.action = [](cli::Invocation& inv) { return notAvailableYet(inv, "install"); };
+  return c;
+}
+
+}  // namespace ovmcp::commands

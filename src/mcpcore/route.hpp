@@ -1,0 +1,26 @@
+#pragma once
+// One API operation offered as one MCP tool.
+#include <string>
+#include <vector>
+
+#include "platform/mcp/tool.hpp"
+
+namespace ovmcp::mcpcore {
+
+using ToolConstructor = mcp::Tool (*)();
+
+struct Route {
+  ToolConstructor NewTool = nullptr;  // name, description, raw input schema; no annotations
+  std::string Method;                 // "GET", "POST", "PUT", "PATCH" or "DELETE"
+  std::string Path;                   // below the base URL, starts with "/api/", {name} placeholders
+  std::vector<std::string> PathParams;
+  std::vector<std::string> QueryParams;
+  bool HasBody = false;
+  bool BodyRequired = false;
+  bool ReadOnlyHint = false;
+  bool DestructiveHint = false;
+  bool Collection = false;
+  std::string Pagination;  // "", "cursor" or "scim"
+};
+
+}  // namespace ovmcp::mcpcore

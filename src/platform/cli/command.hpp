@@ -1,0 +1,81 @@
+#pragma once
+// The command tree as data. Each command file builds its Command; the entry point attaches
+// them to the root and runs Execute. Parsing rides on CLI11 inside this folder only.
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/sys/context.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::cli {
+
+struct Streams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+struct Flag {
+  enum class Kind { Bool, String };
+  std::string name;  // long name without dashes, such as "client-id"
+  Kind kind = Kind::String;
+  std::string help;
+  std::string defaultValue;  // shown in help when not empty
+  bool hidden = false;
+
+  static Flag Switch(std::string name, std::string help) { return {std::move(name), Kind::Bool, std::move(help), {}, false}; }
+  static Flag Text(std::string name, std::string help, std::string defaultValue = {}) {
+    return {std::move(name), Kind::String, std::move(help), std::move(defaultValue), false};
+  }
+  Flag Hidden() && {
+    hidden = true;
+    return std::move(*this);
+  }
+};
+
+// What an action receives.
+struct Invocation {
+  std::vector<std::string> args;  // positional arguments
+  // Flags given on the command line, by name, with their values ("true" for a switch).
+  std::map<std::string, std::string, std::less<>> given;
+  Streams streams;
+  Context ctx;
+
+  bool Has(std::string_view flag) const { return given.find(flag) != given.end(); }
+  // The value given, or "" when absent.
+  std::string String(std::string_view flag) const {
+    const auto it = given.find(flag);
+    return it == given.end() ? std::string() : it->second;
+  }
+  bool Bool(std::string_view flag) const { return String(flag) == "true"; }
+};
+
+using Action = std::function<Result<void>(Invocation&)>;
+
+struct Command {
+  std::string use;  // usage word plus argument summary, such as "install [agent]"
+  std::vector<std::string> aliases;
+  std::string shortHelp;
+  std::string longHelp;
+  std::vector<Flag> flags;
+  std::optional<int> maxArgs;           // nullopt: any number of positional arguments
+  std::vector<std::string> validArgs;   // completion candidates for the positional argument
+  Action action;                        // empty: the command only shows help
+  std::vector<Command> children;
+
+  std::string Name() const { return use.substr(0, use.find(' ')); }
+};
+
+// Parses argv (without the program name) against the tree rooted at `root`, runs the chosen
+// action, and returns its error. Help goes to streams.out; nothing is printed on failure:
+// the caller writes "error: " + message.
+Result<void> Execute(const Command& root, const std::vector<std::string>& argv, Streams streams,
+                     const Context& ctx);
+
+}  // namespace ovmcp::cli

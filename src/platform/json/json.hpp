@@ -1,0 +1,38 @@
+#pragma once
+// JSON values are nlohmann::json (objects keep their keys sorted, which is the byte order the
+// encoder writes). Numbers are treated as 64-bit floating point wherever they are written.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/text/error.hpp"
+
+namespace ovmcp::json {
+
+using Value = nlohmann::json;
+
+// Parses one JSON text. Bytes that are not valid UTF-8 inside strings are read as U+FFFD
+// instead of failing. The error message names the fault and its byte offset, never the text.
+Result<Value> parse(std::string_view text);
+
+struct EncodeOptions {
+  // Two-space indentation ("" for compact output).
+  std::string indent;
+};
+
+// Encodes like Go's encoding/json: keys in byte order; "<", ">", "&" as \u003c \u003e \u0026;
+// U+2028 and U+2029 escaped; invalid UTF-8 as \ufffd; lower-case hex; numbers as float64
+// (shortest round-trip digits, exponent form below 1e-6 and from 1e21 up). Fails only for
+// NaN and infinities.
+Result<std::string> encode(const Value& v, const EncodeOptions& opts = {});
+
+// encode() for values that cannot hold NaN or infinity (anything that came from parse()).
+std::string encodeCompact(const Value& v);
+
+// A quoted JSON string literal with the escapes of encode().
+std::string encodeString(std::string_view s);
+
+// A number as encode() writes it.
+std::string formatNumber(double d);
+
+}  // namespace ovmcp::json

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ovmcp::utf8 {
+
+inline constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one character at s[i]. On invalid input (bad lead byte, truncated or overlong
+// sequence, surrogate, beyond U+10FFFF) returns kReplacement with width 1, as Go does, so
+// that each bad byte is one replacement character.
+struct Decoded {
+  char32_t rune;
+  std::size_t width;
+};
+Decoded decode(std::string_view s, std::size_t i);
+
+void append(std::string& out, char32_t rune);
+
+bool valid(std::string_view s);
+
+// The text with every invalid byte replaced by U+FFFD.
+std::string sanitize(std::string_view s);
+
+}  // namespace ovmcp::utf8
