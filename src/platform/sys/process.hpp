@@ -1,0 +1,35 @@
+#pragma once
+// Running other programs without a shell, and finding them on PATH.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sys/context.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::sys {
+
+// Finds an executable on PATH (with the platform's executable extensions on Windows). The
+// current directory is searched only when PATH names it.
+Result<std::string> LookPath(std::string_view name);
+
+struct RunRequest {
+  std::string path;               // the executable, as LookPath returned it
+  std::vector<std::string> args;  // arguments after the program name
+  // Standard input is always at end of input. Each stream goes to the given ostream as it
+  // arrives when set, and is captured into RunOutput otherwise.
+  std::ostream* out = nullptr;
+  std::ostream* err = nullptr;
+};
+
+struct RunOutput {
+  std::string out;  // captured standard output (when RunRequest::out is null)
+  std::string err;  // captured standard error (when RunRequest::err is null)
+};
+
+// Runs the program to its end. A non-zero exit is the error "exit status N"; a program killed
+// by a signal is "signal: <name>"; one that cannot be started names the cause.
+Result<RunOutput> Run(const RunRequest& req, const Context& ctx);
+
+}  // namespace ovmcp::sys
