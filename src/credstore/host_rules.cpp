@@ -1,0 +1,140 @@
+#include <algorithm>
+
+#include "build_config.hpp"
+#include "credstore/credentials.hpp"
+#include "credstore/host_url.hpp"
+#include "credstore/ip_literal.hpp"
+#include "platform/text/quote.hpp"
+#include "platform/text/utf8.hpp"
+
+namespace ovmcp::credstore {
+namespace {
+
+bool isSpace(char32_t r) {
+  switch (r) {
+    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ': case 0x85: case 0xA0: case 0x1680:
+    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return r >= 0x2000 && r <= 0x200A;
+  }
+}
+
+// Trims white space (Unicode's, not only ASCII's) from both ends.
+std::string_view trimSpace(std::string_view s) {
+  std::size_t begin = 0;
+  while (begin < s.size()) {
+    const auto d = utf8::decode(s, begin);
+    if (!isSpace(d.rune)) break;
+    begin += d.width;
+  }
+  std::size_t end = s.size();
+  while (end > begin) {
+    // Step back to the start of the last character.
+    std::size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+    const auto d = utf8::decode(s, start);
+    if (start + d.width != end || !isSpace(d.rune)) break;
+    end = start;
+  }
+  return s.substr(begin, end - begin);
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string productionHostList() {
+  std::string out;
+  for (const auto h : build::kProductionHosts) {
+    if (!out.empty()) out += ", ";
+    out += h;
+  }
+  return out;
+}
+
+bool isProductionHost(std::string_view name) {
+  return std::find(build::kProductionHosts.begin(), build::kProductionHosts.end(), name) !=
+         build::kProductionHosts.end();
+}
+
+std::string joinHostPort(const std::string& name, const std::string& port) {
+  std::string out = name.find(':') != std::string::npos ? "[" + name + "]" : name;
+  if (!port.empty()) out += ":" + port;
+  return out;
+}
+
+}  // namespace
+
+bool isLoopbackHost(std::string_view host) {
+  if (host == "localhost") return true;
+  const auto ip = parseIP(host);
+  return ip && isLoopbackIP(*ip);
+}
+
+Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
+  const std::string q = quote(host);
+
+  // Parse.
+  const auto trimmed = trimSpace(host);
+  if (trimmed.empty()) return Fail("host is required");
+  const bool ownScheme = trimmed.find("://") != std::string_view::npos;
+  const std::string text = ownScheme ? std::string(trimmed) : "https://" + std::string(trimmed);
+  auto url = parseURL(text);
+  if (!url) return Wrap("invalid host " + q + ": ", url.error());
+  if (url->scheme != "https" && url->scheme != "http") return Fail("host " + q + " must use https");
+
+  // Check the parts.
+  if (url->hasUserInfo) return Fail("host " + q + " must not include user info");
+  std::string name, port;
+  splitHostPort(url->host, name, port);
+  if (url->host.empty() || name.empty()) return Fail("host is required");
+  if (!url->path.empty()) return Fail("host " + q + " must not include a path");
+  if (!url->query.empty()) return Fail("host " + q + " must not include a query string");
+  if (!url->fragment.empty()) return Fail("host " + q + " must not include a fragment");
+  name = lower(name);
+
+  if (isProductionHost(name)) {
+    if (!port.empty()) return Fail("production host " + q + " must not include a port");
+    if (url->scheme == "http") return Fail("production host " + q + " must use https");
+    return name;
+  }
+  if (!allowLocalHTTP) {
+    return Fail("host " + q + " is not an allowed production host (expected one of: " + productionHostList() + ")");
+  }
+  if (!isLoopbackHost(name)) return Fail("local HTTP host " + q + " must be localhost or loopback");
+  // Text without a scheme of its own counts as HTTP here.
+  if (ownScheme && url->scheme != "http") return Fail("local development host " + q + " must use http");
+  return "http://" + joinHostPort(name, port);
+}
+
+Result<Credentials> NormalizeCredentials(const Credentials& record, bool allowLocalHTTP) {
+  auto host = NormalizeHost(record.Host, allowLocalHTTP);
+  if (!host) return std::unexpected(host.error());
+  Credentials out = record;
+  out.Host = *host;
+  out.AllowLocalHTTP = out.Host.starts_with("http://");
+  return out;
+}
+
+Result<std::string> Credentials::BaseURL() const {
+  auto host = NormalizeHost(Host, AllowLocalHTTP);
+  if (!host) return host;
+  if (host->starts_with("http://")) return host;
+  return "https://" + *host;
+}
+
+std::vector<std::string> ProductionHosts() {
+  return {build::kProductionHosts.begin(), build::kProductionHosts.end()};
+}
+
+bool isLegacyLocalHTTPHost(std::string_view host) {
+  const auto normalized = NormalizeHost(host, true);
+  return normalized && normalized->starts_with("http://");
+}
+
+}  // namespace ovmcp::credstore

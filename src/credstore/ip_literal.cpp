@@ -1,0 +1,116 @@
+#include "credstore/ip_literal.hpp"
+
+#include <vector>
+
+namespace ovmcp::credstore {
+namespace {
+
+using Bytes = std::array<std::uint8_t, 16>;
+
+// Four decimal parts of 0-255 without leading zeros (an octal reading is never guessed).
+std::optional<std::array<std::uint8_t, 4>> parseIPv4(std::string_view s) {
+  std::array<std::uint8_t, 4> out{};
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (s.empty() || s.front() != '.') return std::nullopt;
+      s.remove_prefix(1);
+    }
+    std::size_t n = 0;
+    int value = 0;
+    while (n < s.size() && s[n] >= '0' && s[n] <= '9') {
+      value = value * 10 + (s[n] - '0');
+      if (++n > 3 || value > 255) return std::nullopt;
+    }
+    if (n == 0 || (n > 1 && s[0] == '0')) return std::nullopt;
+    out[part] = static_cast<std::uint8_t>(value);
+    s.remove_prefix(n);
+  }
+  if (!s.empty()) return std::nullopt;
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<Bytes> parseIPv6(std::string_view s) {
+  Bytes out{};
+  int filled = 0;       // bytes written so far
+  int ellipsis = -1;    // where "::" stood, in bytes
+  if (s.starts_with("::")) {
+    ellipsis = 0;
+    s.remove_prefix(2);
+    if (s.empty()) return out;
+  }
+  while (filled < 16) {
+    // An embedded IPv4 address ends the text and fills the last four bytes.
+    if (s.find('.') != std::string_view::npos && s.find(':') == std::string_view::npos) {
+      if (filled > 12) return std::nullopt;
+      const auto v4 = parseIPv4(s);
+      if (!v4) return std::nullopt;
+      for (int i = 0; i < 4; ++i) out[filled + i] = (*v4)[i];
+      filled += 4;
+      s = {};
+      break;
+    }
+    std::size_t n = 0;
+    int group = 0;
+    while (n < s.size() && hexDigit(s[n]) >= 0) {
+      group = group * 16 + hexDigit(s[n]);
+      if (++n > 4) return std::nullopt;
+    }
+    if (n == 0) return std::nullopt;
+    out[filled] = static_cast<std::uint8_t>(group >> 8);
+    out[filled + 1] = static_cast<std::uint8_t>(group & 0xff);
+    filled += 2;
+    s.remove_prefix(n);
+    if (s.empty()) break;
+    if (s.front() != ':' || s.size() == 1) return std::nullopt;
+    s.remove_prefix(1);
+    if (s.front() == ':') {
+      if (ellipsis >= 0) return std::nullopt;
+      ellipsis = filled;
+      s.remove_prefix(1);
+      if (s.empty()) break;
+    }
+  }
+  if (!s.empty()) return std::nullopt;
+  if (filled < 16) {
+    if (ellipsis < 0) return std::nullopt;
+    const int shift = 16 - filled;
+    for (int i = filled - 1; i >= ellipsis; --i) out[i + shift] = out[i];
+    for (int i = ellipsis; i < ellipsis + shift; ++i) out[i] = 0;
+  } else if (ellipsis >= 0) {
+    return std::nullopt;  // "::" must stand for at least one group
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Bytes> parseIP(std::string_view text) {
+  if (text.find(':') == std::string_view::npos) {
+    const auto v4 = parseIPv4(text);
+    if (!v4) return std::nullopt;
+    Bytes out{};
+    out[10] = out[11] = 0xff;
+    for (int i = 0; i < 4; ++i) out[12 + i] = (*v4)[i];
+    return out;
+  }
+  return parseIPv6(text);
+}
+
+bool isLoopbackIP(const Bytes& ip) {
+  bool mapped = ip[10] == 0xff && ip[11] == 0xff;
+  for (int i = 0; i < 10; ++i) mapped = mapped && ip[i] == 0;
+  if (mapped) return ip[12] == 127;
+  for (int i = 0; i < 15; ++i) {
+    if (ip[i] != 0) return false;
+  }
+  return ip[15] == 1;
+}
+
+}  // namespace ovmcp::credstore

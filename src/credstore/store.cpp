@@ -1,0 +1,47 @@
+#include "credstore/store.hpp"
+
+#include "platform/text/quote.hpp"
+
+namespace ovmcp::credstore {
+
+Result<void> SaveWithOptions(keyring::Store& store, const Credentials& record, SaveOptions options) {
+  auto normalized = NormalizeCredentials(record, options.AllowLocalHTTP);
+  if (!normalized) return std::unexpected(normalized.error());
+  if (auto ok = store.Set(kService, kAccount, EncodeJSON(*normalized)); !ok) {
+    return Wrap("writing to keychain: ", ok.error());
+  }
+  return {};
+}
+
+Result<void> Save(keyring::Store& store, const Credentials& record) {
+  return SaveWithOptions(store, record, SaveOptions{record.AllowLocalHTTP});
+}
+
+Result<Credentials> Load(keyring::Store& store) {
+  auto secret = store.Get(kService, kAccount);
+  if (!secret) {
+    if (secret.error().Is(keyring::kNotFound)) {
+      return Fail("no credentials stored; run `ov-mcp login`", kNoCredentials);
+    }
+    return Wrap("reading from keychain: ", secret.error());
+  }
+  auto record = DecodeJSON(*secret);
+  if (!record) return Wrap("decoding stored credentials: ", record.error());
+  auto normalized = NormalizeCredentials(*record, record->AllowLocalHTTP);
+  if (normalized) return normalized;
+  if (isLegacyLocalHTTPHost(record->Host)) {
+    return Fail(Error("validating stored credentials: local HTTP host " + quote(record->Host) +
+                          " now requires an explicit opt-in; run `ov-mcp login --allow-local-http --host " +
+                          record->Host + "` to re-save local development credentials",
+                      normalized.error()));
+  }
+  return Wrap("validating stored credentials: ", normalized.error());
+}
+
+Result<void> Delete(keyring::Store& store) {
+  auto ok = store.Delete(kService, kAccount);
+  if (!ok && !ok.error().Is(keyring::kNotFound)) return Wrap("deleting from keychain: ", ok.error());
+  return {};
+}
+
+}  // namespace ovmcp::credstore

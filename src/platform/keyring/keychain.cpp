@@ -1,0 +1,116 @@
+// macOS: a generic password in the user's login Keychain (service and account as given).
+#ifdef __APPLE__
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <Security/Security.h>
+
+#include <string>
+
+#include "platform/keyring/keyring.hpp"
+
+namespace ovmcp::keyring {
+namespace {
+
+constexpr const char* kLabel = "ov-mcp: Varnetis API client credentials";
+
+// Releases a Core Foundation object at the end of its scope.
+template <typename T>
+class CF {
+ public:
+  explicit CF(T ref = nullptr) : ref_(ref) {}
+  ~CF() {
+    if (ref_ != nullptr) CFRelease(ref_);
+  }
+  CF(const CF&) = delete;
+  CF& operator=(const CF&) = delete;
+  T get() const { return ref_; }
+  T* out() { return &ref_; }
+
+ private:
+  T ref_;
+};
+
+CFStringRef cfString(std::string_view s) {
+  return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(s.data()),
+                                 static_cast<CFIndex>(s.size()), kCFStringEncodingUTF8, false);
+}
+
+Error statusError(OSStatus status) {
+  CF<CFStringRef> msg(SecCopyErrorMessageString(status, nullptr));
+  std::string text = "Keychain error " + std::to_string(status);
+  if (msg.get() != nullptr) {
+    char buf[512];
+    if (CFStringGetCString(msg.get(), buf, sizeof buf, kCFStringEncodingUTF8)) text = buf;
+  }
+  return Error(std::move(text));
+}
+
+// The query that names the one entry.
+CFMutableDictionaryRef itemQuery(CFStringRef service, CFStringRef account) {
+  CFMutableDictionaryRef q =
+      CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFDictionarySetValue(q, kSecClass, kSecClassGenericPassword);
+  CFDictionarySetValue(q, kSecAttrService, service);
+  CFDictionarySetValue(q, kSecAttrAccount, account);
+  return q;
+}
+
+class KeychainStore : public Store {
+ public:
+  Result<void> Set(std::string_view service, std::string_view account, std::string_view secret) override {
+    if (auto ok = CheckSize(service, secret); !ok) return ok;
+    CF<CFStringRef> svc(cfString(service));
+    CF<CFStringRef> acct(cfString(account));
+    CF<CFStringRef> label(cfString(kLabel));
+    CF<CFDataRef> data(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(secret.data()),
+                                    static_cast<CFIndex>(secret.size())));
+    CF<CFMutableDictionaryRef> query(itemQuery(svc.get(), acct.get()));
+    CF<CFMutableDictionaryRef> update(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                                &kCFTypeDictionaryValueCallBacks));
+    CFDictionarySetValue(update.get(), kSecValueData, data.get());
+    CFDictionarySetValue(update.get(), kSecAttrLabel, label.get());
+    OSStatus status = SecItemUpdate(query.get(), update.get());
+    if (status == errSecItemNotFound) {
+      CFDictionarySetValue(query.get(), kSecValueData, data.get());
+      CFDictionarySetValue(query.get(), kSecAttrLabel, label.get());
+      status = SecItemAdd(query.get(), nullptr);
+    }
+    if (status != errSecSuccess) return Fail(statusError(status));
+    return {};
+  }
+
+  Result<std::string> Get(std::string_view service, std::string_view account) override {
+    CF<CFStringRef> svc(cfString(service));
+    CF<CFStringRef> acct(cfString(account));
+    CF<CFMutableDictionaryRef> query(itemQuery(svc.get(), acct.get()));
+    CFDictionarySetValue(query.get(), kSecReturnData, kCFBooleanTrue);
+    CFDictionarySetValue(query.get(), kSecMatchLimit, kSecMatchLimitOne);
+    CF<CFTypeRef> result;
+    const OSStatus status = SecItemCopyMatching(query.get(), result.out());
+    if (status == errSecItemNotFound) return Fail(NotFound());
+    if (status != errSecSuccess) return Fail(statusError(status));
+    const auto data = static_cast<CFDataRef>(result.get());
+    return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<std::size_t>(CFDataGetLength(data)));
+  }
+
+  Result<void> Delete(std::string_view service, std::string_view account) override {
+    CF<CFStringRef> svc(cfString(service));
+    CF<CFStringRef> acct(cfString(account));
+    CF<CFMutableDictionaryRef> query(itemQuery(svc.get(), acct.get()));
+    const OSStatus status = SecItemDelete(query.get());
+    if (status == errSecItemNotFound) return Fail(NotFound());
+    if (status != errSecSuccess) return Fail(statusError(status));
+    return {};
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Store> System() {
+  static const auto store = std::make_shared<KeychainStore>();
+  return store;
+}
+
+}  // namespace ovmcp::keyring
+
+#endif

@@ -1,0 +1,155 @@
+// Linux and other Unix desktops: the freedesktop Secret Service (GNOME Keyring, KWallet) over
+// the D-Bus session bus, through libsecret.
+#if !defined(_WIN32) && !defined(__APPLE__)
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <libsecret/secret.h>
+
+#include "platform/keyring/keyring.hpp"
+#include "platform/keyring/session_bus.hpp"
+
+namespace ovmcp::keyring {
+namespace {
+
+// What a person sees in a keyring manager such as Seahorse.
+constexpr const char* kLabel = "ov-mcp: Varnetis API client credentials";
+
+constexpr const char* kDaemonHint =
+    "a keyring daemon such as GNOME Keyring or KWallet must be running (and unlocked) in your desktop session";
+
+// The session bus address is settled once, before GLib first reads it. Returns an error when
+// no session bus can be found at all.
+std::optional<Error> ensureSessionBus() {
+  static std::once_flag once;
+  static std::optional<Error> failure;
+  std::call_once(once, [] {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') return;
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const auto uid = static_cast<unsigned long>(::getuid());
+    const auto socket = sessionBusSocket(runtimeDir ? std::optional<std::string_view>(runtimeDir) : std::nullopt, uid,
+                                         [](const std::string& path) {
+                                           struct stat st{};
+                                           return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+                                         });
+    if (socket) {
+      // Runs before any thread of ours or of GLib reads the environment.
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", unixBusAddress(*socket).c_str(), 1);
+      return;
+    }
+    failure = Error("cannot reach the Secret Service: no D-Bus session bus found (DBUS_SESSION_BUS_ADDRESS is unset "
+                    "and there is no socket at /run/user/" +
+                    std::to_string(uid) + "/bus); " + kDaemonHint);
+  });
+  return failure;
+}
+
+// Turns a GError into an Error, explaining the usual "no keyring daemon" cases in words a
+// person can act on. Frees the GError.
+Error fromGError(GError* err) {
+  std::string text = err != nullptr && err->message != nullptr ? err->message : "unknown Secret Service error";
+  bool noService = false;
+  if (err != nullptr && err->domain == G_DBUS_ERROR) {
+    switch (err->code) {
+      case G_DBUS_ERROR_SERVICE_UNKNOWN:
+      case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+      case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+      case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+      case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+      case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+      case G_DBUS_ERROR_SPAWN_FAILED:
+      case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+      case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+        noService = true;
+        break;
+      default:
+        break;
+    }
+  }
+  const bool noBus = err != nullptr && err->domain == G_IO_ERROR;
+  if (err != nullptr) g_error_free(err);
+  if (noService) {
+    return Error("the Secret Service (org.freedesktop.secrets) is not available on the D-Bus session bus; " +
+                 std::string(kDaemonHint) + " (" + text + ")");
+  }
+  if (noBus) {
+    return Error("cannot connect to the D-Bus session bus to reach the Secret Service: " + text + "; " + kDaemonHint);
+  }
+  return Error(std::move(text));
+}
+
+// The item attributes, exactly service and username, so that items written by other tools
+// with the same two attributes (secret-tool, for one) are found and replaced.
+class Attributes {
+ public:
+  Attributes(std::string_view service, std::string_view account)
+      : table_(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free)) {
+    g_hash_table_insert(table_, g_strdup("service"), g_strndup(service.data(), service.size()));
+    g_hash_table_insert(table_, g_strdup("username"), g_strndup(account.data(), account.size()));
+  }
+  ~Attributes() { g_hash_table_unref(table_); }
+  Attributes(const Attributes&) = delete;
+  Attributes& operator=(const Attributes&) = delete;
+  GHashTable* get() const { return table_; }
+
+ private:
+  GHashTable* table_;
+};
+
+class SecretServiceStore : public Store {
+ public:
+  Result<void> Set(std::string_view service, std::string_view account, std::string_view secret) override {
+    if (auto ok = CheckSize(service, secret); !ok) return ok;
+    if (auto e = ensureSessionBus()) return Fail(*e);
+    Attributes attrs(service, account);
+    SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+    GError* err = nullptr;
+    const gboolean ok = secret_service_store_sync(nullptr, nullptr, attrs.get(), SECRET_COLLECTION_DEFAULT, kLabel,
+                                                  value, nullptr, &err);
+    secret_value_unref(value);
+    if (!ok) return Fail(fromGError(err));
+    return {};
+  }
+
+  Result<std::string> Get(std::string_view service, std::string_view account) override {
+    if (auto e = ensureSessionBus()) return Fail(*e);
+    Attributes attrs(service, account);
+    GError* err = nullptr;
+    SecretValue* value = secret_service_lookup_sync(nullptr, nullptr, attrs.get(), nullptr, &err);
+    if (err != nullptr) return Fail(fromGError(err));
+    if (value == nullptr) return Fail(NotFound());
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    std::string secret(bytes, length);
+    secret_value_unref(value);
+    return secret;
+  }
+
+  Result<void> Delete(std::string_view service, std::string_view account) override {
+    if (auto e = ensureSessionBus()) return Fail(*e);
+    Attributes attrs(service, account);
+    GError* err = nullptr;
+    const gboolean removed = secret_service_clear_sync(nullptr, nullptr, attrs.get(), nullptr, &err);
+    if (err != nullptr) return Fail(fromGError(err));
+    if (!removed) return Fail(NotFound());
+    return {};
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Store> System() {
+  static const auto store = std::make_shared<SecretServiceStore>();
+  return store;
+}
+
+}  // namespace ovmcp::keyring
+
+#endif

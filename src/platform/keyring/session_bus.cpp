@@ -1,0 +1,34 @@
+#include "platform/keyring/session_bus.hpp"
+
+namespace ovmcp::keyring {
+
+std::optional<std::string> sessionBusSocket(std::optional<std::string_view> xdgRuntimeDir, unsigned long uid,
+                                            const std::function<bool(const std::string&)>& isSocket) {
+  if (xdgRuntimeDir && !xdgRuntimeDir->empty()) {
+    std::string path(*xdgRuntimeDir);
+    path += "/bus";
+    if (isSocket(path)) return path;
+  }
+  std::string path = "/run/user/" + std::to_string(uid) + "/bus";
+  if (isSocket(path)) return path;
+  return std::nullopt;
+}
+
+std::string unixBusAddress(std::string_view socketPath) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "unix:path=";
+  for (unsigned char c : socketPath) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+}  // namespace ovmcp::keyring

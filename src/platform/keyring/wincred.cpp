@@ -1,0 +1,103 @@
+// Windows: the Credential Manager, one generic credential per entry, named "service:account".
+#ifdef _WIN32
+
+#include <windows.h>
+#include <wincred.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyring/keyring.hpp"
+
+namespace ovmcp::keyring {
+namespace {
+
+std::wstring widen(std::string_view s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::string narrow(const wchar_t* s, int len) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s, len, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s, len, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+Error lastError() {
+  const DWORD code = GetLastError();
+  wchar_t* buf = nullptr;
+  const DWORD len = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::string text = len > 0 ? narrow(buf, static_cast<int>(len)) : "Windows error " + std::to_string(code);
+  if (buf != nullptr) LocalFree(buf);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  return Error(std::move(text));
+}
+
+std::wstring targetName(std::string_view service, std::string_view account) {
+  std::string target(service);
+  target += ':';
+  target += account;
+  return widen(target);
+}
+
+class CredentialManagerStore : public Store {
+ public:
+  Result<void> Set(std::string_view service, std::string_view account, std::string_view secret) override {
+    // Our own limit: older SDK headers still declare a 512-byte CRED_MAX_CREDENTIAL_BLOB_SIZE.
+    if (auto ok = CheckSize(service, secret); !ok) return ok;
+    std::wstring target = targetName(service, account);
+    std::wstring user = widen(account);
+    std::vector<BYTE> blob(secret.begin(), secret.end());
+    CREDENTIALW cred{};
+    cred.Type = CRED_TYPE_GENERIC;
+    cred.TargetName = target.data();
+    cred.UserName = user.data();
+    cred.Persist = CRED_PERSIST_LOCAL_MACHINE;
+    cred.CredentialBlobSize = static_cast<DWORD>(blob.size());
+    cred.CredentialBlob = blob.empty() ? nullptr : blob.data();
+    const BOOL ok = CredWriteW(&cred, 0);
+    SecureZeroMemory(blob.data(), blob.size());
+    if (!ok) return Fail(lastError());
+    return {};
+  }
+
+  Result<std::string> Get(std::string_view service, std::string_view account) override {
+    const std::wstring target = targetName(service, account);
+    PCREDENTIALW cred = nullptr;
+    if (!CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &cred)) {
+      if (GetLastError() == ERROR_NOT_FOUND) return Fail(NotFound());
+      return Fail(lastError());
+    }
+    std::string secret(reinterpret_cast<const char*>(cred->CredentialBlob), cred->CredentialBlobSize);
+    CredFree(cred);
+    return secret;
+  }
+
+  Result<void> Delete(std::string_view service, std::string_view account) override {
+    const std::wstring target = targetName(service, account);
+    if (!CredDeleteW(target.c_str(), CRED_TYPE_GENERIC, 0)) {
+      if (GetLastError() == ERROR_NOT_FOUND) return Fail(NotFound());
+      return Fail(lastError());
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Store> System() {
+  static const auto store = std::make_shared<CredentialManagerStore>();
+  return store;
+}
+
+}  // namespace ovmcp::keyring
+
+#endif
