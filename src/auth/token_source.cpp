@@ -1,0 +1,40 @@
+#include "auth/auth.hpp"
+
+namespace ovmcp::auth {
+namespace {
+
+std::shared_ptr<http::Transport> baseOf(const Options& options) {
+  return options.base ? options.base : http::DefaultTransport();
+}
+
+}  // namespace
+
+Result<oauth2::Config> config(const credstore::Credentials& record) {
+  auto base = record.BaseURL();
+  if (!base) return std::unexpected(base.error());
+  return oauth2::Config{record.ClientID, record.ClientSecret, *base + "/connect/token"};
+}
+
+http::Client tokenHTTPClient(const Context&, const Options& options) {
+  // Contexts carry no HTTP client in this program, so there is nothing to take over.
+  return http::Client(baseOf(options), kRequestTimeout);
+}
+
+Result<std::shared_ptr<oauth2::TokenSource>> TokenSource(const Context& ctx, const credstore::Credentials& record,
+                                                         const Options& options) {
+  auto cfg = config(record);
+  if (!cfg) return std::unexpected(cfg.error());
+  auto clock = options.clock ? options.clock : oauth2::SystemClock();
+  auto fetch = [client = tokenHTTPClient(ctx, options), ctx, cfg = *cfg, clock] {
+    return oauth2::RequestToken(client, ctx, cfg, clock);
+  };
+  return std::make_shared<oauth2::ReuseTokenSource>(std::move(fetch), clock);
+}
+
+Result<http::Client> HTTPClient(const Context& ctx, const credstore::Credentials& record, const Options& options) {
+  auto source = TokenSource(ctx, record, options);
+  if (!source) return std::unexpected(source.error());
+  return http::Client(std::make_shared<Transport>(*source, baseOf(options)), kRequestTimeout);
+}
+
+}  // namespace ovmcp::auth

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/oauth2/base64.hpp"
+#include "platform/oauth2/token.hpp"
+
+namespace ovmcp::oauth2 {
+namespace {
+
+// A token endpoint on 127.0.0.1 that answers with whatever the test sets, and records what
+// it was sent.
+class TokenEndpoint {
+ public:
+  explicit TokenEndpoint(httplib::Server::Handler handler) {
+    server_.set_tcp_nodelay(true);
+    server_.Post("/connect/token", [this, handler](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(mu_);
+        authorization_ = req.get_header_value("Authorization");
+        contentType_ = req.get_header_value("Content-Type");
+        body_ = req.body;
+      }
+      handler(req, res);
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~TokenEndpoint() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/connect/token"; }
+  std::string authorization() {
+    std::lock_guard lock(mu_);
+    return authorization_;
+  }
+  std::string contentType() {
+    std::lock_guard lock(mu_);
+    return contentType_;
+  }
+  std::string body() {
+    std::lock_guard lock(mu_);
+    return body_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mu_;
+  std::string authorization_, contentType_, body_;
+};
+
+const TimePoint kNow = std::chrono::system_clock::from_time_t(2000000000);
+
+Result<Token> request(const std::string& url, const std::string& id, const std::string& secret,
+                      const Context& ctx = Context()) {
+  const http::Client client(http::DefaultTransport(), std::chrono::seconds(30));
+  return RequestToken(client, ctx, Config{id, secret, url}, [] { return kNow; });
+}
+
+TEST(TokenRequest, PostsTheGrantWithFormEncodedBasicAuth) {
+  TokenEndpoint endpoint([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"access_token":"tok","token_type":"bearer","expires_in":3600,"scope":"apps:read"})",
+                    "application/json");
+  });
+  const auto token = request(endpoint.url(), "my id:1", "s3c:r t%&");
+  ASSERT_TRUE(token) << token.error().message();
+  EXPECT_EQ(token->AccessToken, "tok");
+  EXPECT_EQ(*token->Expiry, kNow + std::chrono::seconds(3600));
+  EXPECT_EQ(token->Extra("scope"), "apps:read");
+  EXPECT_EQ(endpoint.authorization(), "Basic " + base64("my+id%3A1:s3c%3Ar+t%25%26"));
+  EXPECT_EQ(endpoint.contentType(), "application/x-www-form-urlencoded");
+  EXPECT_EQ(endpoint.body(), "grant_type=client_credentials");
+}
+
+TEST(TokenRequest, ReadsAtMostOneMebibyteOfTheReply) {
+  TokenEndpoint endpoint([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"pad":")" + std::string(1 << 20, 'x') + R"(","access_token":"tok"})", "application/json");
+  });
+  EXPECT_EQ(request(endpoint.url(), "id", "secret").error().message(),
+            "oauth2: cannot parse json: unexpected end of JSON input");
+}
+
+TEST(TokenRequest, NeverShowsTheSecretEvenWhenTheServerEchoesIt) {
+  TokenEndpoint endpoint([](const httplib::Request&, httplib::Response& res) {
+    res.status = 401;
+    res.set_content("bad secret CANARY-s3cr3t, CANARY-s3cr3t", "text/html");
+  });
+  EXPECT_EQ(request(endpoint.url(), "id", "CANARY-s3cr3t").error().message(),
+            "oauth2: cannot fetch token: 401 Unauthorized\nResponse: bad secret [redacted], [redacted]");
+}
+
+TEST(TokenRequest, EndsWithItsContext) {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool release = false;
+  {
+    TokenEndpoint endpoint([&](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock lock(mu);
+      cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+      res.set_content("{}", "application/json");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto token = request(endpoint.url(), "id", "secret", Context().WithTimeout(std::chrono::milliseconds(200)));
+    ASSERT_FALSE(token);
+    EXPECT_NE(token.error().message().find("context deadline exceeded"), std::string::npos) << token.error().message();
+    EXPECT_TRUE(token.error().message().starts_with("Post \"" + endpoint.url() + "\": ")) << token.error().message();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    {
+      std::lock_guard lock(mu);
+      release = true;
+    }
+    cv.notify_all();
+  }
+}
+
+}  // namespace
+}  // namespace ovmcp::oauth2
