@@ -1,4 +1,5 @@
 #include "commands/commands.hpp"
+#include "install/select.hpp"
 
 namespace ovmcp::commands {
 
@@ -45,7 +46,20 @@ cli::Command installCmd() {
   c.maxArgs = 1;
   c.validArgs = {"cursor", "vscode", "claude-desktop", "claude", "claude-code",
                  "codex",  "copilot", "factory-droid", "factory", "opencode"};
-  c.action = [](cli::Invocation& inv) { return notAvailableYet(inv, "install"); };
+  c.action = [](cli::Invocation& inv) -> Result<void> {
+    install::installConfig flags;
+    flags.command = inv.String("command");
+    flags.enableWrites = inv.Bool("enable-writes");
+    flags.serverName = inv.String("name");
+    flags.scope = inv.String("scope");
+    flags.global = inv.Bool("global");
+    auto cfg = install::prepareInstall(inv.args, inv.String("agent"), std::move(flags));
+    if (!cfg) return Fail(cfg.error());
+    cfg->out = &inv.streams.out;
+    cfg->err = &inv.streams.err;
+    cfg->ctx = inv.ctx;
+    return install::runInstall(std::move(*cfg));
+  };
   return c;
 }
 

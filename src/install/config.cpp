@@ -1,0 +1,16 @@
+#include "install/config.hpp"
+
+#include <iostream>
+
+namespace ovmcp::install {
+
+std::vector<std::string> serveArgs(const installConfig& cfg) {
+  std::vector<std::string> args{"serve"};
+  if (cfg.enableWrites) args.emplace_back("--enable-writes");
+  return args;
+}
+
+std::ostream& outStream(const installConfig& cfg) { return cfg.out != nullptr ? *cfg.out : std::cout; }
+std::ostream& errStream(const installConfig& cfg) { return cfg.err != nullptr ? *cfg.err : std::cerr; }
+
+}  // namespace ovmcp::install

@@ -1,0 +1,28 @@
+#pragma once
+// The three agents that record MCP servers themselves: ov-mcp runs their own tool.
+#include <string>
+#include <vector>
+
+#include "install/config.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::install {
+
+struct delegatedCommand {
+  std::string program;             // "claude", "codex" or "droid"
+  std::vector<std::string> args;
+  bool delegated = false;          // false for agents that are not delegated
+};
+
+// The tool and arguments by which the request's agent adds the server.
+delegatedCommand delegatedInvocation(const installConfig& cfg);
+
+// Finds `program` on PATH, shows the command line, and runs it with the request's streams.
+Result<void> delegateInstall(const std::string& program, const std::vector<std::string>& args,
+                             const installConfig& cfg);
+
+// The words as one shell-style line: '' for an empty word; single quotes around a word that
+// holds a blank, tab, line feed, quote or backslash (a single quote inside as '"'"').
+std::string shellJoin(const std::vector<std::string>& words);
+
+}  // namespace ovmcp::install

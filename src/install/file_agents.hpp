@@ -1,0 +1,37 @@
+#pragma once
+// The five agents that read their MCP servers from a JSON config file: where the file lies,
+// the entry that starts ov-mcp, and the announcement around the write.
+#include <string>
+#include <string_view>
+
+#include "install/config.hpp"
+#include "platform/json/json.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::install {
+
+Result<void> installCursor(const installConfig& cfg);
+Result<void> installVSCode(const installConfig& cfg);
+Result<void> installCopilot(const installConfig& cfg);
+Result<void> installClaudeDesktop(const installConfig& cfg);
+Result<void> installOpenCode(const installConfig& cfg);
+
+// The config path of an agent for the request (workspace root, or per-user with cfg.global).
+Result<std::string> cursorConfigPath(const installConfig& cfg);
+Result<std::string> vscodeConfigPath(const installConfig& cfg);
+Result<std::string> opencodeConfigPath(const installConfig& cfg);
+
+// The per-user files by operating system ("windows", "darwin", anything else).
+Result<std::string> vscodeUserMcpPath(std::string_view os, std::string_view home, std::string_view appData);
+Result<std::string> claudeDesktopConfigPath(std::string_view os, std::string_view home, std::string_view appData);
+// OpenCode's per-user file: under XDG_CONFIG_HOME when set, else HOME/.config.
+std::string openCodeGlobalConfigPath(std::string_view home, std::string_view xdgConfigHome);
+// The workspace's opencode.jsonc when it exists, else its opencode.json.
+Result<std::string> openCodeConfigPath(const std::string& root);
+
+// Announces the install, then writes the entry and prints "Installed ... into ...".
+Result<void> installFileConfig(const std::string& path, std::string_view containerKey, const json::Value& entry,
+                               unsigned defaultMode, const installConfig& cfg);
+Result<void> announceFileInstall(const std::string& path, const installConfig& cfg);
+
+}  // namespace ovmcp::install

@@ -1,0 +1,36 @@
+#pragma once
+// Choosing the agent and checking the request before anything is printed or written.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "install/config.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::install {
+
+// "cursor, vscode, claude-desktop (or claude), ...": the agents `install` supports.
+extern const std::string_view kSupportedAgents;
+
+// The agent named by the positional argument or --agent (they must agree when both are given).
+Result<std::string> resolveInstallAgent(const std::vector<std::string>& args, std::string_view agentFlag);
+
+// "claude" -> "claude-desktop", "factory" -> "factory-droid"; any other name unchanged.
+std::string canonicalAgent(std::string_view agent);
+
+// --scope is local, user or project, and only for claude-code.
+Result<void> validateScope(std::string_view agent, std::string_view scope);
+
+// --global is only for cursor, vscode and opencode.
+Result<void> validateGlobal(std::string_view agent, bool global);
+
+// The whole check of the command line, in order: argument count, agent, alias, scope, global,
+// then the defaults of the server name and of the command (the running executable). `flags`
+// carries the flag values; the result is the request ready for runInstall.
+Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::string_view agentFlag,
+                                     installConfig flags);
+
+// Hands the request to the installer of its agent.
+Result<void> runInstall(installConfig cfg);
+
+}  // namespace ovmcp::install

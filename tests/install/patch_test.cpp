@@ -1,0 +1,151 @@
+#include "install/patch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "install/test_support.hpp"
+#include "platform/jsonc/random_document.hpp"
+
+namespace ovmcp::install {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+
+const json::Value& fixtureEntry() {
+  static const json::Value entry = {{"type", "stdio"}, {"command", "/usr/local/bin/ov-mcp"}, {"args", {"serve"}}};
+  return entry;
+}
+
+// Each NAME.in under fixtures/patch is patched with the same entry; NAME.out holds the exact
+// result, or NAME.err the exact error.
+TEST(PatchServerEntry, Fixtures) {
+  std::vector<fs::path> inputs;
+  for (const auto& e : fs::directory_iterator("fixtures/patch")) {
+    if (e.path().extension() == ".in") inputs.push_back(e.path());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  ASSERT_GE(inputs.size(), 20u);
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.filename().string());
+    auto got = patchServerEntry(readFile(in.string()), "mcpServers", "varnetis", fixtureEntry());
+    fs::path out = in, err = in;
+    out.replace_extension(".out");
+    err.replace_extension(".err");
+    if (fs::exists(out)) {
+      ASSERT_TRUE(got) << got.error().message();
+      EXPECT_EQ(*got, readFile(out.string()));
+      // Writing the same entry again changes nothing more.
+      auto again = patchServerEntry(*got, "mcpServers", "varnetis", fixtureEntry());
+      ASSERT_TRUE(again);
+      EXPECT_EQ(*again, *got);
+    } else {
+      ASSERT_TRUE(fs::exists(err)) << "fixture without .out or .err";
+      std::string want = readFile(err.string());
+      if (!want.empty() && want.back() == '\n') want.pop_back();
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error().message(), want);
+    }
+  }
+}
+
+// Whatever the document, the patched text parses, holds the entry, and keeps every other
+// member of the container and of the top level exactly as it was written.
+TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
+  testing::RandomDocument gen(7);
+  int patched = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::string doc = gen.objectDocument();
+    // Give some documents a container object to add to or replace in.
+    if (i % 3 == 0) doc = "{" + gen.extra() + "\"mcpServers\":" + gen.object(1) + "," + doc.substr(doc.find('{') + 1);
+    auto before = jsonc::Parse(doc);
+    if (!before) continue;  // rare: the splice above met a comment-only top level
+    auto got = patchServerEntry(doc, "mcpServers", "varnetis", fixtureEntry());
+    ASSERT_TRUE(got) << doc << "\n" << got.error().message();
+    auto after = jsonc::Parse(*got);
+    ASSERT_TRUE(after) << doc << "\n---\n" << *got << "\n" << after.error().message();
+    ++patched;
+
+    jsonc::Member* container = findMember(*after, "mcpServers");
+    ASSERT_NE(container, nullptr);
+    jsonc::Member* entry = findMember(container->value, "varnetis");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(jsonc::Serialize(entry->value).substr(entry->value.before.size()), json::encodeCompact(fixtureEntry()))
+        << doc << "\n---\n" << *got;
+
+    // Members keep their places (new ones come last), so every other member is compared with
+    // the one at its index, name, comments and all.
+    auto sameOtherMembers = [&](const jsonc::Value& was, const jsonc::Value& now, const jsonc::Member* changed) {
+      auto text = [](const jsonc::Member& m) {
+        return m.name.before + m.name.literal + m.name.after + ":" + jsonc::Serialize(m.value);
+      };
+      ASSERT_GE(now.members.size(), was.members.size());
+      for (std::size_t k = 0; k < was.members.size(); ++k) {
+        if (&was.members[k] == changed) continue;
+        EXPECT_EQ(text(now.members[k]), text(was.members[k])) << doc << "\n---\n" << *got;
+      }
+      EXPECT_EQ(now.closing, was.closing) << doc << "\n---\n" << *got;
+    };
+    EXPECT_EQ(after->before, before->before);
+    // Only a missing final line feed is added.
+    EXPECT_EQ(after->after, before->after + (doc.ends_with('\n') ? "" : "\n"));
+    jsonc::Member* oldContainer = findMember(*before, "mcpServers");
+    sameOtherMembers(*before, *after, oldContainer);
+    if (oldContainer != nullptr && oldContainer->value.kind == jsonc::Value::Kind::Object) {
+      sameOtherMembers(oldContainer->value, container->value, findMember(oldContainer->value, "varnetis"));
+    }
+  }
+  EXPECT_GT(patched, 1500);
+}
+
+TEST(SetObjectMember, NamesAreWrittenWithOnlyTheEscapesJsonNeeds) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"my server", R"({"my server": 1})"},
+      {"say \"hi\"", R"({"say \"hi\"": 1})"},
+      {"C:\\tools", R"({"C:\\tools": 1})"},
+      {"<a&b>", R"({"<a&b>": 1})"},
+      {"größe 😀", R"({"größe 😀": 1})"},
+      {"tab\there", R"({"tab\there": 1})"},
+  };
+  for (const auto& [name, want] : cases) {
+    auto obj = jsonc::Parse("{}");
+    ASSERT_TRUE(obj);
+    auto one = jsonc::Parse("1");
+    ASSERT_TRUE(one);
+    setObjectMember(*obj, name, *one);
+    EXPECT_EQ(jsonc::Serialize(*obj), want);
+    ASSERT_NE(findMember(*obj, name), nullptr);
+  }
+}
+
+TEST(PatchServerEntry, AWeirdServerNameIsFoundAgainOnTheSecondWrite) {
+  for (const std::string name : {"my \"odd\" \\ server", "größe 😀", "bad \xff byte"}) {
+    auto first = patchServerEntry("{}", "mcpServers", name, fixtureEntry());
+    ASSERT_TRUE(first);
+    auto second = patchServerEntry(*first, "mcpServers", name, fixtureEntry());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, *first) << name;
+  }
+}
+
+TEST(PatchServerEntry, EntryValuesAreEncodedWithTheProgramsJsonEscapes) {
+  const json::Value entry = {{"command", "C:\\Program Files\\ov-mcp <x> & \"y\".exe"}, {"args", {"serve"}}};
+  auto got = patchServerEntry("{}", "mcpServers", "varnetis", entry);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got,
+            "{\"mcpServers\": {\"varnetis\": {\"args\":[\"serve\"],\"command\":"
+            "\"C:\\\\Program Files\\\\ov-mcp \\u003cx\\u003e \\u0026 \\\"y\\\".exe\"}}}\n");
+}
+
+TEST(JsonValue, IsTheCompactEntryWithNoTextAround) {
+  auto v = jsonValue(fixtureEntry());
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->before, "");
+  EXPECT_EQ(v->after, "");
+  EXPECT_EQ(jsonc::Serialize(*v), R"({"args":["serve"],"command":"/usr/local/bin/ov-mcp","type":"stdio"})");
+}
+
+}  // namespace
+}  // namespace ovmcp::install
