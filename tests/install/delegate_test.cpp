@@ -1,0 +1,213 @@
+#include "install/delegate.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "install/select.hpp"
+#include "install/test_support.hpp"
+
+namespace ovmcp::install {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+using Args = std::vector<std::string>;
+
+TEST(ShellJoin, QuotesOnlyWhatAShellWouldSplitOrInterpretAsQuoting) {
+  const std::vector<std::pair<Args, std::string>> cases = {
+      {{""}, "''"},
+      {{"it's"}, "'it'\"'\"'s'"},
+      {{"C:\\Program Files\\ov-mcp.exe"}, "'C:\\Program Files\\ov-mcp.exe'"},
+      {{"C:\\ov-mcp.exe"}, "'C:\\ov-mcp.exe'"},
+      {{"$HOME;`x`|&*?()"}, "$HOME;`x`|&*?()"},
+      {{"a\rb"}, "a\rb"},
+      {{"tab\there", "line\nfeed", "say \"hi\""}, "'tab\there' 'line\nfeed' 'say \"hi\"'"},
+      {{"a", "", "b c"}, "a '' 'b c'"},
+      {{}, ""},
+  };
+  for (const auto& [words, want] : cases) EXPECT_EQ(shellJoin(words), want);
+}
+
+installConfig request(std::string agent) {
+  installConfig cfg;
+  cfg.agent = std::move(agent);
+  cfg.command = "/opt/ov mcp/ov-mcp";
+  cfg.serverName = "varnetis";
+  return cfg;
+}
+
+TEST(DelegatedInvocation, ProgramAndArgumentsPerAgent) {
+  struct Case {
+    installConfig cfg;
+    std::string program;
+    Args args;
+  };
+  installConfig scoped = request("claude-code");
+  scoped.scope = "user";
+  scoped.enableWrites = true;
+  installConfig droid = request("factory-droid");
+  droid.enableWrites = true;
+  const std::vector<Case> cases = {
+      {request("claude-code"), "claude", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}},
+      {scoped, "claude",
+       {"mcp", "add", "varnetis", "--scope", "user", "--", "/opt/ov mcp/ov-mcp", "serve", "--enable-writes"}},
+      {request("codex"), "codex", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}},
+      {droid, "droid", {"mcp", "add", "varnetis", "'/opt/ov mcp/ov-mcp' serve --enable-writes"}},
+  };
+  for (const auto& c : cases) {
+    const auto got = delegatedInvocation(c.cfg);
+    EXPECT_TRUE(got.delegated);
+    EXPECT_EQ(got.program, c.program);
+    EXPECT_EQ(got.args, c.args);
+  }
+  const auto none = delegatedInvocation(request("cursor"));
+  EXPECT_FALSE(none.delegated);
+  EXPECT_EQ(none.program, "");
+  EXPECT_TRUE(none.args.empty());
+}
+
+// Fake agent tools on a private PATH. Each records its arguments (NUL-separated) and what it
+// found on standard input, writes one line to each output stream, and exits with `status`.
+class DelegateInstall : public ::testing::Test {
+ protected:
+  TempDir bin;
+  TempDir records;
+  std::optional<testing::ScopedEnv> path;
+  std::ostringstream out, err;
+
+  void SetUp() override { path.emplace("PATH", bin.path()); }
+
+  void fakeTool(const std::string& name, int status) {
+    writeFile(bin / name,
+              "#!/bin/sh\n"
+              "rec='" + (records / name) + "'\n"
+              ": > \"$rec.argv\"\n"
+              "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$rec.argv\"; done\n"
+              "if IFS= read -r line; then printf 'read:%s' \"$line\" > \"$rec.stdin\"; "
+              "else printf 'end of input' > \"$rec.stdin\"; fi\n"
+              "echo \"out from " + name + "\"\n"
+              "echo \"err from " + name + "\" >&2\n"
+              "exit " + std::to_string(status) + "\n",
+              0755);
+  }
+
+  Args recordedArgs(const std::string& name) {
+    const std::string raw = readFile(records / (name + ".argv"));
+    Args args;
+    std::size_t start = 0;
+    for (std::size_t end; (end = raw.find('\0', start)) != std::string::npos; start = end + 1) {
+      args.push_back(raw.substr(start, end - start));
+    }
+    return args;
+  }
+
+  Result<void> run(installConfig cfg) {
+    cfg.out = &out;
+    cfg.err = &err;
+    return runInstall(cfg);
+  }
+};
+
+TEST_F(DelegateInstall, ClaudeCodeShowsTheCommandAndRunsIt) {
+  fakeTool("claude", 0);
+  ASSERT_TRUE(run(request("claude-code")));
+  EXPECT_EQ(out.str(),
+            "Installing \"varnetis\" for claude-code:\n"
+            "  claude mcp add varnetis -- '/opt/ov mcp/ov-mcp' serve\n"
+            "out from claude\n");
+  EXPECT_EQ(err.str(), "err from claude\n");
+  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}));
+}
+
+TEST_F(DelegateInstall, ScopeAndWritesShowInTheHeadingAndArguments) {
+  fakeTool("claude", 0);
+  installConfig cfg = request("claude-code");
+  cfg.scope = "user";
+  cfg.enableWrites = true;
+  ASSERT_TRUE(run(cfg));
+  EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Installing \"varnetis\" for claude-code (user scope):");
+  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "add", "varnetis", "--scope", "user", "--", "/opt/ov mcp/ov-mcp",
+                                          "serve", "--enable-writes"}));
+}
+
+TEST_F(DelegateInstall, CodexAndFactoryDroid) {
+  fakeTool("codex", 0);
+  fakeTool("droid", 0);
+  ASSERT_TRUE(run(request("codex")));
+  EXPECT_EQ(recordedArgs("codex"), (Args{"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}));
+  installConfig cfg = request("factory-droid");
+  cfg.enableWrites = true;
+  out.str("");
+  ASSERT_TRUE(run(cfg));
+  EXPECT_EQ(recordedArgs("droid"), (Args{"mcp", "add", "varnetis", "'/opt/ov mcp/ov-mcp' serve --enable-writes"}));
+  EXPECT_EQ(out.str(),
+            "Installing \"varnetis\" for factory-droid:\n"
+            "  droid mcp add varnetis ''\"'\"'/opt/ov mcp/ov-mcp'\"'\"' serve --enable-writes'\n"
+            "out from droid\n");
+}
+
+TEST_F(DelegateInstall, AwkwardNamesReachTheProgramAsOneArgumentEach) {
+  fakeTool("claude", 0);
+  installConfig cfg = request("claude-code");
+  cfg.serverName = "my \"odd\" sérver\\ $x";
+  cfg.command = "C:\\Program Files\\ov-mcp.exe";
+  ASSERT_TRUE(run(cfg));
+  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "add", cfg.serverName, "--", cfg.command, "serve"}));
+  EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Installing \"my \\\"odd\\\" sérver\\\\ $x\" for claude-code:");
+}
+
+TEST_F(DelegateInstall, TheProgramReadsEndOfInputAtOnce) {
+  fakeTool("codex", 0);
+  // Give this process a standard input with data: the program must not see it.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "secret\n", 7), 7);
+  ::close(fds[1]);
+  const int saved = ::dup(0);
+  ::dup2(fds[0], 0);
+  ::close(fds[0]);
+  auto got = run(request("codex"));
+  ::dup2(saved, 0);
+  ::close(saved);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(readFile(records / "codex.stdin"), "end of input");
+}
+
+TEST_F(DelegateInstall, ANonZeroExitFailsAfterTheProgramsOutput) {
+  fakeTool("claude", 1);
+  auto got = run(request("claude-code"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), "running claude: exit status 1");
+  EXPECT_NE(out.str().find("out from claude\n"), std::string::npos);
+  EXPECT_EQ(err.str(), "err from claude\n");
+}
+
+TEST_F(DelegateInstall, AMissingProgramFailsBeforeAnythingIsPrinted) {
+  auto got = run(request("claude-code"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), "claude executable not found in PATH");
+  EXPECT_EQ(out.str() + err.str(), "");
+}
+
+TEST_F(DelegateInstall, AProgramInTheWorkingDirectoryIsNotUsedUnlessPathNamesIt) {
+  TempDir cwdDir;
+  fakeTool("droid", 0);
+  std::filesystem::rename(bin / "droid", cwdDir / "droid");
+  testing::ScopedCwd cwd(cwdDir.path());
+  for (const std::string& p : {bin.path(), bin.path() + ":", ":" + bin.path(), std::string()}) {
+    testing::ScopedEnv env("PATH", p);
+    auto got = run(request("factory-droid"));
+    ASSERT_FALSE(got) << "PATH=" << p;
+    EXPECT_EQ(got.error().message(), "droid executable not found in PATH");
+  }
+  testing::ScopedEnv env("PATH", ".");
+  EXPECT_TRUE(run(request("factory-droid")));
+}
+
+}  // namespace
+}  // namespace ovmcp::install

@@ -1,0 +1,243 @@
+#include "install/file_agents.hpp"
+
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "install/patch.hpp"
+#include "install/select.hpp"
+#include "install/test_support.hpp"
+#include "platform/jsonc/jsonc.hpp"
+
+namespace ovmcp::install {
+namespace {
+
+using testing::modeOf;
+using testing::readFile;
+using testing::ScopedEnv;
+using testing::TempDir;
+using testing::writeFile;
+namespace fs = std::filesystem;
+
+constexpr const char* kCommand = "/opt/ov mcp/ov-mcp";
+constexpr const char* kWorkspaceScope =
+    "  Scope:   workspace root \xE2\x80\x94 open this folder in %s, or use --global for all workspaces\n";
+
+std::string workspaceScopeLine(const std::string& agent) {
+  std::string line = kWorkspaceScope;
+  return line.replace(line.find("%s"), 2, agent);
+}
+
+// The server entry as stored in the file: the container member, then the server member.
+json::Value storedEntry(const std::string& path, const std::string& container, const std::string& name = "varnetis") {
+  auto doc = jsonc::Parse(readFile(path));
+  if (!doc) return "parse error: " + doc.error().message();
+  jsonc::Member* c = findMember(*doc, container);
+  if (c == nullptr) return "no container";
+  jsonc::Member* entry = findMember(c->value, name);
+  if (entry == nullptr) return "no entry";
+  jsonc::Value bare = entry->value;
+  bare.before.clear();
+  bare.after.clear();
+  auto plain = json::parse(jsonc::Serialize(bare));
+  if (!plain) return "not plain JSON";
+  return *plain;
+}
+
+class FileAgents : public ::testing::Test {
+ protected:
+  TempDir home;
+  TempDir work;
+  testing::ScopedUmask umask{022};
+  ScopedEnv xdg{"XDG_CONFIG_HOME", std::nullopt};
+  std::ostringstream out, err;
+
+  installConfig request(std::string agent) {
+    installConfig cfg;
+    cfg.agent = std::move(agent);
+    cfg.command = kCommand;
+    cfg.serverName = "varnetis";
+    cfg.homeDir = home.path();
+    cfg.baseDir = work.path();
+    cfg.out = &out;
+    cfg.err = &err;
+    return cfg;
+  }
+};
+
+TEST_F(FileAgents, CursorInASubdirectoryOfARepositoryWritesAtTheRepositoryRoot) {
+  fs::create_directories(work / ".git");
+  fs::create_directories(work / "src/deep/er");
+  testing::ScopedCwd cwd(work / "src/deep/er");
+  installConfig cfg = request("cursor");
+  cfg.baseDir.clear();
+  ASSERT_TRUE(runInstall(cfg));
+  const std::string path = work / ".cursor/mcp.json";
+  EXPECT_EQ(out.str(), "Installing varnetis for cursor\n"
+                       "  Config:  " + path + "\n"
+                       "  Command: '/opt/ov mcp/ov-mcp' serve\n" +
+                       workspaceScopeLine("cursor") +
+                       "Installed varnetis into " + path + "\n");
+  EXPECT_EQ(storedEntry(path, "mcpServers"),
+            json::Value({{"type", "stdio"}, {"command", kCommand}, {"args", {"serve"}}}));
+  EXPECT_EQ(modeOf(path), 0644u);
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(FileAgents, TheDoneLineShowsThePathAsFoundAndTheConfigLineTheAbsolutePath) {
+  testing::ScopedCwd cwd(work.path());
+  installConfig cfg = request("cursor");
+  cfg.baseDir = "ws";
+  ASSERT_TRUE(runInstall(cfg));
+  EXPECT_NE(out.str().find("  Config:  " + (work / "ws/.cursor/mcp.json") + "\n"), std::string::npos);
+  EXPECT_NE(out.str().find("Installed varnetis into ws/.cursor/mcp.json\n"), std::string::npos);
+}
+
+TEST_F(FileAgents, GlobalCursorAndVSCodeWriteUnderHome) {
+  installConfig cfg = request("cursor");
+  cfg.global = true;
+  ASSERT_TRUE(runInstall(cfg));
+  EXPECT_TRUE(fs::exists(home / ".cursor/mcp.json"));
+  EXPECT_NE(out.str().find("  Scope:   global (all workspaces)\n"), std::string::npos);
+
+  cfg.agent = "vscode";
+  ASSERT_TRUE(runInstall(cfg));
+  EXPECT_EQ(storedEntry(home / ".config/Code/User/mcp.json", "servers"),
+            json::Value({{"type", "stdio"}, {"command", kCommand}, {"args", {"serve"}}}));
+}
+
+TEST_F(FileAgents, VSCodeInTheWorkspaceUsesTheServersKey) {
+  ASSERT_TRUE(runInstall(request("vscode")));
+  EXPECT_EQ(storedEntry(work / ".vscode/mcp.json", "servers")["type"], "stdio");
+}
+
+TEST_F(FileAgents, CopilotIsPrivateAndListsAllTools) {
+  ASSERT_TRUE(runInstall(request("copilot")));
+  const std::string path = home / ".copilot/mcp-config.json";
+  EXPECT_EQ(storedEntry(path, "mcpServers"),
+            json::Value({{"type", "local"}, {"command", kCommand}, {"args", {"serve"}}, {"tools", {"*"}}}));
+  EXPECT_EQ(modeOf(path), 0600u);
+  // Three announcement lines: no scope line for an agent without workspaces.
+  EXPECT_EQ(out.str(), "Installing varnetis for copilot\n"
+                       "  Config:  " + path + "\n"
+                       "  Command: '/opt/ov mcp/ov-mcp' serve\n"
+                       "Installed varnetis into " + path + "\n");
+}
+
+TEST_F(FileAgents, AnExistingFileKeepsItsMode) {
+  writeFile(home / ".copilot/mcp-config.json", "{}\n", 0644);
+  writeFile(work / ".cursor/mcp.json", "{}\n", 0600);
+  ASSERT_TRUE(runInstall(request("copilot")));
+  ASSERT_TRUE(runInstall(request("cursor")));
+  EXPECT_EQ(modeOf(home / ".copilot/mcp-config.json"), 0644u);
+  EXPECT_EQ(modeOf(work / ".cursor/mcp.json"), 0600u);
+}
+
+TEST_F(FileAgents, ClaudeDesktopEntryHasOnlyArgsAndCommand) {
+  ASSERT_TRUE(runInstall(request("claude-desktop")));
+  EXPECT_EQ(storedEntry(home / ".config/Claude/claude_desktop_config.json", "mcpServers"),
+            json::Value({{"command", kCommand}, {"args", {"serve"}}}));
+}
+
+TEST_F(FileAgents, OpenCodePrefersTheJsoncFile) {
+  struct Case {
+    bool jsonc, json;
+    std::string edited;
+  };
+  for (const Case& c : {Case{true, true, "opencode.jsonc"}, Case{false, true, "opencode.json"},
+                        Case{false, false, "opencode.json"}, Case{true, false, "opencode.jsonc"}}) {
+    TempDir ws;
+    if (c.jsonc) writeFile(ws / "opencode.jsonc", "// mine\n{}\n");
+    if (c.json) writeFile(ws / "opencode.json", "{}\n");
+    installConfig cfg = request("opencode");
+    cfg.baseDir = ws.path();
+    ASSERT_TRUE(runInstall(cfg));
+    EXPECT_EQ(storedEntry(ws / c.edited, "mcp"),
+              json::Value({{"type", "local"}, {"command", {kCommand, "serve"}}}));
+    const std::string other = c.edited == "opencode.json" ? "opencode.jsonc" : "opencode.json";
+    if (fs::exists(ws / other)) {
+      EXPECT_EQ(readFile(ws / other), c.json && other == "opencode.json" ? "{}\n" : "// mine\n{}\n");
+    }
+  }
+}
+
+TEST_F(FileAgents, GlobalOpenCodeFollowsXdgConfigHome) {
+  TempDir xdgDir;
+  installConfig cfg = request("opencode");
+  cfg.global = true;
+  cfg.baseDir = "/nonexistent/workspace";  // plays no part
+  {
+    ScopedEnv set("XDG_CONFIG_HOME", xdgDir.path());
+    ASSERT_TRUE(runInstall(cfg));
+  }
+  EXPECT_TRUE(fs::exists(xdgDir / "opencode/opencode.json"));
+  ASSERT_TRUE(runInstall(cfg));  // unset: under HOME
+  EXPECT_TRUE(fs::exists(home / ".config/opencode/opencode.json"));
+}
+
+TEST_F(FileAgents, EnableWritesAddsTheSwitchEverywhere) {
+  installConfig cfg = request("opencode");
+  cfg.enableWrites = true;
+  ASSERT_TRUE(runInstall(cfg));
+  EXPECT_EQ(storedEntry(work / "opencode.json", "mcp"),
+            json::Value({{"type", "local"}, {"command", {kCommand, "serve", "--enable-writes"}}}));
+  cfg.agent = "cursor";
+  ASSERT_TRUE(runInstall(cfg));
+  EXPECT_EQ(storedEntry(work / ".cursor/mcp.json", "mcpServers")["args"], json::Value({"serve", "--enable-writes"}));
+  EXPECT_NE(out.str().find("  Command: '/opt/ov mcp/ov-mcp' serve --enable-writes\n"), std::string::npos);
+}
+
+TEST_F(FileAgents, AwkwardNamesAndCommandsReachTheFileIntact) {
+  installConfig cfg = request("cursor");
+  cfg.serverName = "my \"odd\" \\ sérver";
+  cfg.command = "bin/ov mcp\\ov-mcp 'x'";  // relative: written as typed
+  for (int round = 0; round < 2; ++round) {  // create, then patch
+    ASSERT_TRUE(runInstall(cfg));
+    EXPECT_EQ(storedEntry(work / ".cursor/mcp.json", "mcpServers", cfg.serverName)["command"], cfg.command);
+  }
+  auto doc = jsonc::Parse(readFile(work / ".cursor/mcp.json"));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->members.at(0).value.members.size(), 1u);  // replaced, not added twice
+  EXPECT_NE(out.str().find("  Command: 'bin/ov mcp\\ov-mcp '\"'\"'x'\"'\"'' serve\n"), std::string::npos);
+}
+
+TEST_F(FileAgents, ABrokenConfigFailsAfterTheAnnouncementAndStaysAsItWas) {
+  const std::string path = work / ".cursor/mcp.json";
+  writeFile(path, "{\n  \"mcpServers\": {\n}\n", 0600);
+  auto got = runInstall(request("cursor"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), "update " + path + ": line 4, column 1: unexpected end of input after object member value");
+  EXPECT_EQ(readFile(path), "{\n  \"mcpServers\": {\n}\n");
+  EXPECT_EQ(out.str(), "Installing varnetis for cursor\n"
+                       "  Config:  " + path + "\n"
+                       "  Command: '/opt/ov mcp/ov-mcp' serve\n" +
+                       workspaceScopeLine("cursor"));
+}
+
+TEST(FileConfigPaths, PerUserFilesByOperatingSystem) {
+  struct Case {
+    std::string os, appData, vscode, claude;
+  };
+  const std::vector<Case> cases = {
+      {"darwin", "/ignored", "/home/u/Library/Application Support/Code/User/mcp.json",
+       "/home/u/Library/Application Support/Claude/claude_desktop_config.json"},
+      {"windows", "/appdata/Roaming", "/appdata/Roaming/Code/User/mcp.json",
+       "/appdata/Roaming/Claude/claude_desktop_config.json"},
+      {"linux", "/ignored", "/home/u/.config/Code/User/mcp.json", "/home/u/.config/Claude/claude_desktop_config.json"},
+      {"freebsd", "", "/home/u/.config/Code/User/mcp.json", "/home/u/.config/Claude/claude_desktop_config.json"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vscodeUserMcpPath(c.os, "/home/u", c.appData).value(), c.vscode);
+    EXPECT_EQ(claudeDesktopConfigPath(c.os, "/home/u", c.appData).value(), c.claude);
+  }
+  EXPECT_EQ(vscodeUserMcpPath("windows", "/home/u", "").error().message(),
+            "APPDATA is not set; cannot locate the VS Code user config");
+  EXPECT_EQ(claudeDesktopConfigPath("windows", "/home/u", "").error().message(),
+            "APPDATA is not set; cannot locate Claude Desktop config");
+  EXPECT_EQ(openCodeGlobalConfigPath("/home/u", ""), "/home/u/.config/opencode/opencode.json");
+  EXPECT_EQ(openCodeGlobalConfigPath("/home/u", "/xdg/"), "/xdg/opencode/opencode.json");
+}
+
+}  // namespace
+}  // namespace ovmcp::install
