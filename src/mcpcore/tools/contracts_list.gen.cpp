@@ -1,0 +1,18 @@
+#include "mcpcore/tools/collection_parameters.hpp"
+#include "mcpcore/tools/filter_vocabularies.hpp"
+#include "mcpcore/tools/schema.hpp"
+#include "mcpcore/tools/tools.hpp"
+
+namespace ovmcp::mcpcore::tools {
+
+mcp::Tool NewContractsListMCPTool() {
+  static const std::string schema = SchemaText(ToolSchema(CollectionParameters(ContractsFilterDescription())));
+  return MakeTool("ContractsList",
+                  "List contracts - Returns a paginated list of the contracts in your organization. Use 'filter' "
+                  "and 'q' to narrow the results, and follow the 'next' link (also provided in the 'link' response "
+                  "header) to page through large result sets. **Required scope:** 'Contracts.Read' (Read-only "
+                  "access to contracts)",
+                  schema);
+}
+
+}  // namespace ovmcp::mcpcore::tools

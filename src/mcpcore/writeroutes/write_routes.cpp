@@ -1,0 +1,51 @@
+#include "mcpcore/writeroutes/write_routes.hpp"
+
+#include "mcpcore/writeroutes/writeroutes.hpp"
+
+namespace ovmcp::mcpcore::writeroutes {
+namespace {
+
+enum class Body { kNone, kRequired };
+// kAdditive: the call only adds a record and changes nothing that exists.
+enum class Effect { kAdditive, kDestructive };
+
+Route route(std::string method, ToolConstructor tool, std::string path, std::vector<std::string> pathParams,
+            Body body, Effect effect = Effect::kDestructive, std::vector<std::string> queryParams = {}) {
+  return Route{
+      .NewTool = tool,
+      .Method = std::move(method),
+      .Path = std::move(path),
+      .PathParams = std::move(pathParams),
+      .QueryParams = std::move(queryParams),
+      .HasBody = body == Body::kRequired,
+      .BodyRequired = body == Body::kRequired,
+      .ReadOnlyHint = false,
+      .DestructiveHint = effect == Effect::kDestructive,
+      .Collection = false,
+      .Pagination = "",
+  };
+}
+
+}  // namespace
+
+const std::vector<Route>& WriteRoutes() {
+  static const std::vector<Route> routes = {
+      route("PATCH", NewApplicationsPatchMCPTool, "/api/apps/v1/{appId}", {"appId"}, Body::kRequired),
+      route("POST", NewApplicationsPostMCPTool, "/api/apps/v1", {}, Body::kRequired, Effect::kAdditive),
+      route("DELETE", NewAssetsDeleteMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kNone),
+      route("PATCH", NewAssetsPatchMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kRequired),
+      route("PUT", NewAssetsPutMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kRequired),
+      route("DELETE", NewContractsDeleteMCPTool, "/api/contracts/v1/{id}", {"id"}, Body::kNone),
+      route("PUT", NewContractsPutMCPTool, "/api/contracts/v1", {}, Body::kRequired),
+      route("DELETE", NewPeopleDeleteTeamMCPTool, "/api/people/v1/teams/{id}", {"id"}, Body::kNone),
+      route("PATCH", NewPeoplePatchMCPTool, "/api/people/v1/{id}", {"id"}, Body::kRequired),
+      route("PUT", NewPeoplePutMCPTool, "/api/people/v1/{id}", {"id"}, Body::kRequired),
+      route("PUT", NewPeoplePutTeamMCPTool, "/api/people/v1/teams", {}, Body::kRequired),
+      route("POST", NewWorkflowsFireSignalMCPTool,
+            "/api/workflows/v1/{workflowId}/runs/{runId}/firedSignals/{activityId}/{signalName}",
+            {"workflowId", "runId", "activityId", "signalName"}, Body::kNone, Effect::kDestructive, {"iterationId"}),
+  };
+  return routes;
+}
+
+}  // namespace ovmcp::mcpcore::writeroutes

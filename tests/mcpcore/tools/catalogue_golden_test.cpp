@@ -1,0 +1,113 @@
+// The tool catalogue against its reviewed snapshots in tests/golden/:
+//   tools/<ToolName>.json  each tool as a client sees it in the tool list: one line of compact
+//                          JSON with its name, description, inputSchema and annotations;
+//   read_routes.json, write_routes.json  the route tables, row by row.
+//
+// After an intended change to a tool, rewrite its snapshot and review the diff:
+//   OVMCP_UPDATE_GOLDEN=1 ctest --test-dir <build> -R CatalogueSnapshot
+// The route tables and the whole tool lists (tools_list_*.json) are never rewritten by the tests.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "mcpcore/tools/golden_text.hpp"
+#include "mcpcore/tools/read_routes.hpp"
+#include "mcpcore/writeroutes/write_routes.hpp"
+#include "platform/json/json.hpp"
+
+namespace ovmcp::golden {
+namespace {
+
+std::string_view boolText(bool b) { return b ? "true" : "false"; }
+
+// What a tool's snapshot holds, written the way the tool list writes it.
+std::string snapshotLine(const mcp::Tool& tool, const mcpcore::Route& route) {
+  std::string line = "{\"annotations\":{\"destructiveHint\":";
+  line += boolText(route.DestructiveHint);
+  line += ",\"openWorldHint\":true,\"readOnlyHint\":";
+  line += boolText(route.ReadOnlyHint);
+  line += "},\"description\":" + json::encodeString(tool.description);
+  line += ",\"inputSchema\":" + CompactJson(tool.rawInputSchema);
+  line += ",\"name\":" + json::encodeString(tool.name) + "}\n";
+  return line;
+}
+
+TEST(CatalogueSnapshot, EveryToolMatchesItsSnapshot) {
+  const bool update = UpdateGoldenRequested();
+  for (const auto& route : AllRoutes()) {
+    const mcp::Tool tool = route.NewTool();
+    SCOPED_TRACE(tool.name);
+    const auto path = GoldenDir() / "tools" / (tool.name + ".json");
+    if (update) {
+      ASSERT_TRUE(WriteFile(path, snapshotLine(tool, route))) << path;
+      continue;
+    }
+    const auto file = ReadFile(path);
+    ASSERT_TRUE(file.has_value()) << "no snapshot " << path;
+    const std::string_view line = WithoutFinalNewline(*file);
+    const auto golden = json::parse(line);
+    ASSERT_TRUE(golden.has_value()) << golden.error().message();
+
+    EXPECT_EQ(tool.name, (*golden)["name"]);
+    EXPECT_EQ(tool.description, (*golden)["description"]);
+    const auto schema = MemberText(line, "inputSchema");
+    ASSERT_TRUE(schema.has_value());
+    // The schema text is the snapshot's schema laid out with two-space indentation, escapes
+    // and all, byte for byte.
+    EXPECT_EQ(tool.rawInputSchema, IndentJson(*schema));
+    EXPECT_EQ(json::Value({{"destructiveHint", route.DestructiveHint},
+                           {"openWorldHint", true},
+                           {"readOnlyHint", route.ReadOnlyHint}}),
+              (*golden)["annotations"]);
+    // Constructors leave annotations to registration.
+    EXPECT_FALSE(tool.annotations.readOnlyHint.has_value());
+    EXPECT_FALSE(tool.annotations.destructiveHint.has_value());
+    EXPECT_FALSE(tool.annotations.openWorldHint.has_value());
+    EXPECT_EQ(snapshotLine(tool, route), *file);
+  }
+}
+
+TEST(CatalogueSnapshot, NoSnapshotForAToolThatIsNotOffered) {
+  std::set<std::string> names;
+  for (const auto& route : AllRoutes()) names.insert(route.NewTool().name + ".json");
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(GoldenDir() / "tools")) {
+    files.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, files);
+}
+
+void expectRoutesMatch(const std::vector<mcpcore::Route>& routes, const std::string& file) {
+  const auto text = ReadFile(GoldenDir() / file);
+  ASSERT_TRUE(text.has_value()) << file;
+  const auto golden = json::parse(*text);
+  ASSERT_TRUE(golden.has_value()) << golden.error().message();
+  ASSERT_EQ(routes.size(), golden->size());
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    const auto& route = routes[i];
+    const auto& want = (*golden)[i];
+    SCOPED_TRACE(want["Tool"].get<std::string>());
+    EXPECT_EQ(route.NewTool().name, want["Tool"]);
+    EXPECT_EQ(route.Method, want["Method"]);
+    EXPECT_EQ(route.Path, want["Path"]);
+    EXPECT_EQ(route.PathParams, want["PathParams"].get<std::vector<std::string>>());
+    EXPECT_EQ(route.QueryParams, want["QueryParams"].get<std::vector<std::string>>());
+    EXPECT_EQ(route.HasBody, want["HasBody"]);
+    EXPECT_EQ(route.BodyRequired, want["BodyRequired"]);
+    EXPECT_EQ(route.ReadOnlyHint, want["ReadOnlyHint"]);
+    EXPECT_EQ(route.DestructiveHint, want["DestructiveHint"]);
+    EXPECT_EQ(route.Collection, want["Collection"]);
+    EXPECT_EQ(route.Pagination, want["Pagination"]);
+  }
+}
+
+TEST(CatalogueSnapshot, ReadRouteTableMatchesItsSnapshot) {
+  expectRoutesMatch(mcpcore::tools::ReadRoutes(), "read_routes.json");
+}
+
+TEST(CatalogueSnapshot, WriteRouteTableMatchesItsSnapshot) {
+  expectRoutesMatch(mcpcore::writeroutes::WriteRoutes(), "write_routes.json");
+}
+
+}  // namespace
+}  // namespace ovmcp::golden

@@ -1,0 +1,39 @@
+#pragma once
+// Reading and writing the catalogue snapshots under tests/golden/, and the two JSON layouts
+// they involve, done on the text itself so that string contents and escapes stay byte for byte.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mcpcore/route.hpp"
+
+namespace ovmcp::golden {
+
+std::filesystem::path GoldenDir();
+
+// True when OVMCP_UPDATE_GOLDEN=1: the per-tool snapshots are rewritten instead of compared.
+bool UpdateGoldenRequested();
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+bool WriteFile(const std::filesystem::path& path, std::string_view text);
+
+// The text without its final line break, if it has one.
+std::string_view WithoutFinalNewline(std::string_view text);
+
+// JSON text with all whitespace between tokens removed.
+std::string CompactJson(std::string_view text);
+
+// Compact JSON text laid out with two-space indentation: one member or element per line,
+// "{}" and "[]" for empty ones, a blank after each colon, no final line break.
+std::string IndentJson(std::string_view compact);
+
+// The text of the value of member `key` of the outermost object of compact JSON text, or
+// nothing when the object has no such member.
+std::optional<std::string_view> MemberText(std::string_view compactObject, std::string_view key);
+
+// The read routes followed by the write routes, as served with writes enabled.
+std::vector<mcpcore::Route> AllRoutes();
+
+}  // namespace ovmcp::golden
