@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http/proxy.hpp"
 #include "platform/sys/context.hpp"
 #include "platform/text/error.hpp"
 
@@ -21,6 +22,7 @@ class Headers {
   void Set(std::string name, std::string value);  // replaces every earlier value
   void Add(std::string name, std::string value);
   std::optional<std::string> Get(std::string_view name) const;
+  void Del(std::string_view name);
   const std::vector<std::pair<std::string, std::string>>& All() const { return items_; }
 
  private:
@@ -52,6 +54,10 @@ struct Response {
   std::unique_ptr<Body> body;  // never null; gzip already undone
 };
 
+// One round trip: no redirects, no time limit of its own. Returns once the status and headers
+// are in; the body is then read on demand and still observes req.ctx. Errors are bare causes
+// ("connection refused", "context canceled"); the Client puts `Get "url": ` in front.
+// A transport that adds credentials adds them only when req.sendCredentials is set.
 class Transport {
  public:
   virtual ~Transport() = default;
@@ -62,8 +68,12 @@ class Transport {
 // HTTP_PROXY, NO_PROXY (and lower-case forms), gzip undone transparently.
 std::shared_ptr<Transport> DefaultTransport();
 
+// A libcurl transport on the same process-wide pool with proxies of its own choosing (tests).
+std::shared_ptr<Transport> NewCurlTransport(ProxySettings proxies);
+
 class Client {
  public:
+  // A timeout of zero means no limit of the client's own (the request's Context still applies).
   Client(std::shared_ptr<Transport> transport, std::chrono::milliseconds timeout);
 
   // Sends the request and follows up to 10 redirects (http and https only). The time limit

@@ -1,0 +1,368 @@
+// The libcurl transport. Every transfer runs on a multi handle of its own that the caller's
+// thread drives, so the body can be pulled on demand: the write callback pauses the transfer
+// once a bounded buffer is full and Body::Read resumes it. All handles share one connection
+// pool, DNS cache and TLS session cache through a share handle.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "build_config.hpp"
+#include "platform/http/errors.hpp"
+#include "platform/http/http.hpp"
+#include "platform/text/quote.hpp"
+
+namespace ovmcp::http {
+namespace {
+
+constexpr std::size_t kHighWater = 256 * 1024;  // buffered body bytes before the transfer pauses
+constexpr long kPollSliceMs = 50;               // how often a waiting transfer looks at its Context
+constexpr std::size_t kMaxIdleTransfers = 8;
+
+struct Transfer {
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;
+
+  Context ctx;
+  std::string requestBody;
+  curl_slist* headerList = nullptr;
+
+  std::string buf;  // body bytes received and not yet read: buf[pos..]
+  std::size_t pos = 0;
+  bool paused = false;
+  bool headersDone = false;
+  bool finished = false;
+  CURLcode result = CURLE_OK;
+
+  int status = 0;
+  std::string statusText;
+  Headers headers;
+  char errbuf[CURL_ERROR_SIZE] = {};
+};
+
+struct Pool {
+  CURLSH* share = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  std::mutex mu;
+  std::vector<Transfer*> idle;
+};
+
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* p) {
+  static_cast<Pool*>(p)->locks[static_cast<std::size_t>(data)].lock();
+}
+void unlockShare(CURL*, curl_lock_data data, void* p) {
+  static_cast<Pool*>(p)->locks[static_cast<std::size_t>(data)].unlock();
+}
+
+// Process-wide and never destroyed, so that no exit-time destructor races a late request.
+Pool& pool() {
+  static Pool* p = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    auto* pool = new Pool;
+    pool->share = curl_share_init();
+    curl_share_setopt(pool->share, CURLSHOPT_LOCKFUNC, lockShare);
+    curl_share_setopt(pool->share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+    curl_share_setopt(pool->share, CURLSHOPT_USERDATA, pool);
+    curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    return pool;
+  }();
+  return *p;
+}
+
+Transfer* acquire() {
+  Pool& p = pool();
+  {
+    std::lock_guard lock(p.mu);
+    if (!p.idle.empty()) {
+      Transfer* t = p.idle.back();
+      p.idle.pop_back();
+      return t;
+    }
+  }
+  auto* t = new Transfer;
+  t->easy = curl_easy_init();
+  t->multi = curl_multi_init();
+  return t;
+}
+
+void release(Transfer* t) {
+  curl_multi_remove_handle(t->multi, t->easy);
+  curl_slist_free_all(t->headerList);
+  t->headerList = nullptr;
+  t->ctx = Context();
+  t->requestBody.clear();
+  t->buf.clear();
+  if (t->buf.capacity() > kHighWater * 2) std::string().swap(t->buf);
+  t->pos = 0;
+  t->paused = t->headersDone = t->finished = false;
+  t->result = CURLE_OK;
+  t->status = 0;
+  t->statusText.clear();
+  t->headers = Headers();
+  t->errbuf[0] = '\0';
+
+  Pool& p = pool();
+  {
+    std::lock_guard lock(p.mu);
+    if (p.idle.size() < kMaxIdleTransfers) {
+      p.idle.push_back(t);
+      return;
+    }
+  }
+  curl_multi_cleanup(t->multi);
+  curl_easy_cleanup(t->easy);
+  delete t;
+}
+
+struct TransferDeleter {
+  void operator()(Transfer* t) const { release(t); }
+};
+using TransferPtr = std::unique_ptr<Transfer, TransferDeleter>;
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+size_t onHeader(char* data, size_t size, size_t n, void* p) {
+  auto& t = *static_cast<Transfer*>(p);
+  const size_t len = size * n;
+  if (t.headersDone) return len;  // trailers
+  const std::string_view line = trimmed(std::string_view(data, len));
+  if (line.rfind("HTTP/", 0) == 0) {
+    t.headers = Headers();
+    const auto sp = line.find(' ');
+    const std::string_view rest = sp == std::string_view::npos ? std::string_view() : trimmed(line.substr(sp + 1));
+    t.status = 0;
+    for (std::size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+      t.status = t.status * 10 + (rest[i] - '0');
+    }
+    t.statusText = rest.size() > 3 ? std::string(rest) : StatusText(t.status);
+    return len;
+  }
+  if (line.empty()) {
+    if (t.status >= 200) t.headersDone = true;  // 1xx blocks come before the real one
+    return len;
+  }
+  if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    t.headers.Add(std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
+  }
+  return len;
+}
+
+size_t onData(char* data, size_t size, size_t n, void* p) {
+  auto& t = *static_cast<Transfer*>(p);
+  const size_t len = size * n;
+  if (t.buf.size() - t.pos >= kHighWater) {
+    t.paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  if (t.pos > 0 && t.pos * 2 >= t.buf.size()) {
+    t.buf.erase(0, t.pos);
+    t.pos = 0;
+  }
+  t.buf.append(data, len);
+  return len;
+}
+
+int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(p)->ctx.Done() ? 1 : 0;
+}
+
+const std::string& userAgent() {
+  static const std::string ua = "ov-mcp/" + std::string(build::kVersion);
+  return ua;
+}
+
+enum class Want { Headers, Data };
+
+// Runs the transfer until `want` is met or it has finished. Fails only when the Context ends.
+Result<void> drive(Transfer& t, Want want) {
+  for (;;) {
+    if (auto err = t.ctx.Err()) return Fail(*err);
+    int running = 0;
+    if (const CURLMcode mc = curl_multi_perform(t.multi, &running); mc != CURLM_OK) {
+      return Fail(curl_multi_strerror(mc));
+    }
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(t.multi, &left)) {
+      if (m->msg == CURLMSG_DONE) {
+        t.finished = true;
+        t.result = m->data.result;
+      }
+    }
+    if (t.finished) return {};
+    if (want == Want::Headers && t.headersDone) return {};
+    if (want == Want::Data && t.pos < t.buf.size()) return {};
+    long waitMs = kPollSliceMs;
+    if (const auto left = t.ctx.Remaining()) {
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*left).count();
+      waitMs = std::min<long>(waitMs, static_cast<long>(ms));
+    }
+    if (waitMs > 0) {
+      if (const CURLMcode mc = curl_multi_poll(t.multi, nullptr, 0, static_cast<int>(waitMs), nullptr); mc != CURLM_OK) {
+        return Fail(curl_multi_strerror(mc));
+      }
+    }
+  }
+}
+
+// The error of a transfer that curl ended with `code`.
+Error transferError(const Transfer& t, CURLcode code, const URL& target, const std::optional<std::string>& proxy) {
+  if (code == CURLE_ABORTED_BY_CALLBACK) {
+    if (auto err = t.ctx.Err()) return *err;
+  }
+  long osErrno = 0;
+  curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
+  CurlFailure f;
+  f.code = static_cast<int>(code);
+  f.osErrno = static_cast<int>(osErrno);
+  f.detail = t.errbuf[0] != '\0' ? t.errbuf : curl_easy_strerror(code);
+  f.target = target;
+  f.proxy = proxy;
+  return DescribeCurlFailure(f);
+}
+
+class CurlBody final : public Body {
+ public:
+  CurlBody(TransferPtr t, URL target, std::optional<std::string> proxy)
+      : t_(std::move(t)), target_(std::move(target)), proxy_(std::move(proxy)) {}
+
+  Result<std::size_t> Read(char* out, std::size_t n) override {
+    Transfer& t = *t_;
+    if (n == 0) return std::size_t{0};
+    if (t.pos == t.buf.size()) {
+      if (t.paused) {
+        t.paused = false;
+        curl_easy_pause(t.easy, CURLPAUSE_CONT);  // may hand over the held data at once
+      }
+      if (t.pos == t.buf.size() && !t.finished) {
+        if (auto r = drive(t, Want::Data); !r) return Fail(r.error());
+      }
+    }
+    if (t.pos < t.buf.size()) {
+      const std::size_t k = std::min(n, t.buf.size() - t.pos);
+      std::memcpy(out, t.buf.data() + t.pos, k);
+      t.pos += k;
+      return k;
+    }
+    if (t.result != CURLE_OK) return Fail(transferError(t, t.result, target_, proxy_));
+    return std::size_t{0};
+  }
+
+ private:
+  TransferPtr t_;
+  URL target_;
+  std::optional<std::string> proxy_;
+};
+
+void setHeaders(Transfer& t, const Request& req) {
+  for (const auto& [name, value] : req.headers.All()) {
+    // "Name:" would tell curl to drop the header; "Name;" sends it empty.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    t.headerList = curl_slist_append(t.headerList, line.c_str());
+  }
+  // Send none of curl's own defaults that the caller did not ask for.
+  if (!req.headers.Get("Accept")) t.headerList = curl_slist_append(t.headerList, "Accept:");
+  if (!req.headers.Get("Content-Type")) t.headerList = curl_slist_append(t.headerList, "Content-Type:");
+  if (!req.headers.Get("Expect")) t.headerList = curl_slist_append(t.headerList, "Expect:");
+  curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
+}
+
+void setMethod(Transfer& t, const Request& req) {
+  const bool sendsEmptyBody = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
+  if (req.body || sendsEmptyBody) {
+    t.requestBody = req.body.value_or(std::string());
+    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
+    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.requestBody.data());
+    if (req.method != "POST") curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+  } else if (req.method == "HEAD") {
+    curl_easy_setopt(t.easy, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+    if (req.method != "GET") curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+  }
+}
+
+class CurlTransport final : public Transport {
+ public:
+  explicit CurlTransport(ProxySettings proxies) : proxies_(std::move(proxies)) { pool(); }
+
+  Result<Response> RoundTrip(const Request& req) override {
+    auto target = ParseURL(req.url);
+    if (!target) return Fail(target.error());
+    if (target->scheme != "http" && target->scheme != "https") {
+      return Fail("unsupported protocol scheme " + quote(target->scheme));
+    }
+    if (target->host.empty()) return Fail("http: no Host in request URL");
+    if (auto err = req.ctx.Err()) return Fail(*err);
+
+    const auto proxy = proxies_.For(*target);
+    TransferPtr t(acquire());
+    t->ctx = req.ctx;
+    CURL* e = t->easy;
+    curl_easy_reset(e);
+    curl_easy_setopt(e, CURLOPT_SHARE, pool().share);
+    curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the path goes out exactly as built
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // the Client follows redirects itself
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent().c_str());
+    curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    setMethod(*t, req);
+    setHeaders(*t, req);
+
+    if (const CURLMcode mc = curl_multi_add_handle(t->multi, e); mc != CURLM_OK) {
+      return Fail(curl_multi_strerror(mc));
+    }
+    if (auto r = drive(*t, Want::Headers); !r) return Fail(r.error());
+    if (!t->headersDone) {
+      if (t->result != CURLE_OK) return Fail(transferError(*t, t->result, *target, proxy));
+      if (t->status == 0) return Fail("malformed HTTP response");
+    }
+
+    Response resp;
+    resp.status = t->status;
+    resp.statusText = t->statusText;
+    resp.headers = t->headers;
+    resp.body = std::make_unique<CurlBody>(std::move(t), std::move(*target), proxy);
+    return resp;
+  }
+
+ private:
+  ProxySettings proxies_;
+};
+
+}  // namespace
+
+std::shared_ptr<Transport> NewCurlTransport(ProxySettings proxies) {
+  return std::make_shared<CurlTransport>(std::move(proxies));
+}
+
+std::shared_ptr<Transport> DefaultTransport() {
+  static const std::shared_ptr<Transport> t = NewCurlTransport(ProxySettings::FromEnvironment());
+  return t;
+}
+
+}  // namespace ovmcp::http

@@ -1,0 +1,245 @@
+#include "support/fake_api.hpp"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/json/json.hpp"
+#include "platform/text/percent.hpp"
+
+namespace ovmcp::testsupport {
+namespace {
+
+std::string base64(std::string_view in) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    const unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
+                       static_cast<unsigned char>(in[i + 2]);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += kAlphabet[v & 63];
+  }
+  if (i < in.size()) {
+    unsigned v = static_cast<unsigned char>(in[i]) << 16;
+    if (i + 1 < in.size()) v |= static_cast<unsigned char>(in[i + 1]) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += i + 1 < in.size() ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// Replies that httplib would otherwise gzip on its own: "; charset" keeps them as they are.
+constexpr const char* kJSON = "application/json; charset=utf-8";
+
+}  // namespace
+
+std::string Recorded::Header(const std::string& name) const {
+  const auto it = headers.find(name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+FakeApi::FakeApi(FakeApiOptions options) : host_(options.host) {
+  server_.set_tcp_nodelay(true);
+  server_.set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  });
+  server_.set_keep_alive_max_count(1000000);
+  server_.set_keep_alive_timeout(options.keepAliveSeconds);
+  server_.set_payload_max_length(64 * 1024 * 1024);
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
+  server_.Get(".*", handler);
+  server_.Post(".*", handler);
+  server_.Put(".*", handler);
+  server_.Patch(".*", handler);
+  server_.Delete(".*", handler);
+  port_ = server_.bind_to_any_port(host_);
+  if (port_ <= 0) throw std::runtime_error("fake API: cannot bind " + host_);
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeApi::~FakeApi() {
+  server_.stop();
+  thread_.join();
+}
+
+void FakeApi::Handle(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard lock(mu_);
+  routes_[{method, path}] = std::move(handler);
+}
+
+void FakeApi::SetToken(TokenEndpoint token) {
+  std::lock_guard lock(mu_);
+  token_ = std::move(token);
+}
+
+int FakeApi::TokenRequests() const {
+  std::lock_guard lock(mu_);
+  return tokenRequests_;
+}
+
+void FakeApi::RequireBearer(std::string token) {
+  std::lock_guard lock(mu_);
+  bearer_ = std::move(token);
+}
+
+std::vector<Recorded> FakeApi::Requests() const {
+  std::lock_guard lock(mu_);
+  return requests_;
+}
+
+void FakeApi::ClearRequests() {
+  std::lock_guard lock(mu_);
+  requests_.clear();
+}
+
+int FakeApi::Connections() const {
+  std::lock_guard lock(mu_);
+  return static_cast<int>(connections_.size());
+}
+
+void FakeApi::dispatch(const httplib::Request& req, httplib::Response& res) {
+  Handler handler;
+  std::optional<std::string> bearer;
+  {
+    std::lock_guard lock(mu_);
+    connections_.insert({req.remote_addr, req.remote_port});
+    if (req.path == "/connect/token") {
+      ++tokenRequests_;
+    } else {
+      requests_.push_back({req.method, req.target, req.path, req.body, req.headers, req.remote_port});
+      bearer = bearer_;
+    }
+  }
+  if (req.path == "/connect/token" && req.method == "POST") {
+    token(req, res);
+    return;
+  }
+  if (bearer && req.get_header_value("Authorization") != "Bearer " + *bearer) {
+    res.status = 401;
+    res.set_content(R"({"error":"unauthorized"})", kJSON);
+    return;
+  }
+  {
+    std::lock_guard lock(mu_);
+    if (const auto it = routes_.find({req.method, req.path}); it != routes_.end()) {
+      handler = it->second;
+    } else {
+      std::size_t best = 0;
+      for (const auto& [key, h] : routes_) {
+        const auto& [method, path] = key;
+        if (method != req.method || path.empty() || path.back() != '*') continue;
+        const std::string prefix = path.substr(0, path.size() - 1);
+        if (req.path.rfind(prefix, 0) == 0 && prefix.size() + 1 > best) {
+          best = prefix.size() + 1;
+          handler = h;
+        }
+      }
+    }
+  }
+  if (!handler) {
+    res.status = 404;
+    res.set_content(R"({"error":"not found"})", kJSON);
+    return;
+  }
+  handler(req, res);
+}
+
+void FakeApi::token(const httplib::Request& req, httplib::Response& res) {
+  TokenEndpoint t;
+  {
+    std::lock_guard lock(mu_);
+    t = token_;
+  }
+  if (t.status) {
+    res.status = *t.status;
+    res.set_content(t.body, t.contentType);
+    return;
+  }
+  const std::string expected =
+      "Basic " + base64(percent::formField(t.clientId) + ":" + percent::formField(t.clientSecret));
+  const bool formBody = req.get_header_value("Content-Type") == "application/x-www-form-urlencoded" &&
+                        req.body == "grant_type=client_credentials";
+  if (req.get_header_value("Authorization") != expected || !formBody) {
+    res.status = 401;
+    res.set_content(R"({"error":"invalid_client","error_description":"client authentication failed"})", kJSON);
+    return;
+  }
+  json::Value reply = {{"access_token", t.accessToken}, {"token_type", t.tokenType}};
+  if (t.expiresIn) reply["expires_in"] = *t.expiresIn;
+  if (!t.scope.empty()) reply["scope"] = t.scope;
+  res.set_content(json::encodeCompact(reply), kJSON);
+}
+
+void FakeApi::AddCannedRoutes(std::size_t bigBytes) {
+  const std::string base = BaseURL();
+  Handle("GET", "/api/apps/v1", [base](const httplib::Request& req, httplib::Response& res) {
+    json::Value page = {
+        {"results", json::Value::array({{{"id", "app-1"}, {"name", "Slack"}}, {{"id", "app-2"}, {"name", "Figma"}}})},
+        {"next", base + "/api/apps/v1?after=cursor-2&limit=2"}};
+    if (req.has_param("after")) page["after"] = req.get_param_value("after");
+    res.set_header("Link", "<" + base + "/api/apps/v1?after=cursor-2&limit=2>; rel=\"next\"");
+    res.set_content(json::encodeCompact(page), kJSON);
+  });
+  Handle("GET", "/api/apps/v1/*", [](const httplib::Request& req, httplib::Response& res) {
+    const std::string id = req.path.substr(std::string("/api/apps/v1/").size());
+    if (id == "missing") {
+      res.status = 404;
+      res.set_content(R"({"error":"application not found"})", kJSON);
+      return;
+    }
+    res.set_content(json::encodeCompact({{"id", id}, {"name", "App " + id}}), kJSON);
+  });
+  auto big = std::make_shared<const std::string>(JSONOfSize(bigBytes));
+  Handle("GET", "/api/audit/v1/logs", [big](const httplib::Request&, httplib::Response& res) { res.set_content(*big, kJSON); });
+  auto echo = [](const httplib::Request& req, httplib::Response& res) {
+    json::Value v = {{"method", req.method},
+                     {"target", req.target},
+                     {"path", req.path},
+                     {"accept", req.get_header_value("Accept")},
+                     {"contentType", req.get_header_value("Content-Type")},
+                     {"authorized", req.has_header("Authorization")},
+                     {"body", req.body}};
+    res.set_content(json::encodeCompact(v), kJSON);
+  };
+  for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) Handle(method, "/api/*", echo);
+}
+
+std::string Gzip(std::string_view data) {
+  z_stream zs{};
+  if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2");
+  }
+  std::string out(deflateBound(&zs, static_cast<uLong>(data.size())), '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+std::string JSONOfSize(std::size_t n) {
+  // {"results":"xxxx...x"} with as many x as make n bytes.
+  const std::string head = R"({"results":")";
+  const std::string tail = R"("})";
+  std::string out = head;
+  out.append(n - head.size() - tail.size(), 'x');
+  out += tail;
+  return out;
+}
+
+}  // namespace ovmcp::testsupport

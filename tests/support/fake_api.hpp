@@ -1,0 +1,110 @@
+#pragma once
+// A fake Varnetis API on 127.0.0.1 (random port) for tests and the benchmark: configurable
+// handlers, a record of every request, and the OAuth2 token endpoint POST /connect/token.
+#include <httplib.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace ovmcp::testsupport {
+
+struct Recorded {
+  std::string method;
+  std::string target;  // path and query exactly as sent
+  std::string path;    // decoded path
+  std::string body;
+  httplib::Headers headers;  // names compare without case
+  int remotePort = 0;
+
+  std::string Header(const std::string& name) const;
+  bool HasHeader(const std::string& name) const { return headers.count(name) > 0; }
+};
+
+// The token endpoint's behaviour. By default it checks HTTP Basic authentication (client ID
+// and secret each form-encoded), Content-Type and grant_type=client_credentials, and answers
+// with a JSON token reply; a wrong client gets 401 {"error":"invalid_client"}.
+struct TokenEndpoint {
+  std::string clientId = "test-client";
+  std::string clientSecret = "test-secret";
+  std::string accessToken = "test-access-token";
+  std::string tokenType = "Bearer";
+  std::optional<long long> expiresIn = 3600;  // left out when empty
+  std::string scope;                          // left out when empty
+  // When set, every token request gets exactly this reply instead.
+  std::optional<int> status;
+  std::string contentType = "application/json";
+  std::string body;
+};
+
+struct FakeApiOptions {
+  std::string host = "127.0.0.1";  // any loopback address
+  // How long an idle client connection is kept open. The server's destructor waits that long
+  // for connections a client keeps in its pool, so tests keep it short unless they count
+  // connections across pauses.
+  int keepAliveSeconds = 0;
+};
+
+class FakeApi {
+ public:
+  explicit FakeApi(FakeApiOptions options = {});
+  ~FakeApi();
+  FakeApi(const FakeApi&) = delete;
+  FakeApi& operator=(const FakeApi&) = delete;
+
+  int Port() const { return port_; }
+  std::string BaseURL() const { return "http://" + host_ + ":" + std::to_string(port_); }
+
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+  // Serves `method` on `path` (decoded); a path ending in "*" serves every path starting with
+  // what comes before it (the longest such prefix wins). Unrouted requests get 404.
+  void Handle(const std::string& method, const std::string& path, Handler handler);
+
+  void SetToken(TokenEndpoint token);
+  int TokenRequests() const;
+  // When set, requests outside /connect/token without "Authorization: Bearer <token>" get 401.
+  void RequireBearer(std::string token);
+
+  std::vector<Recorded> Requests() const;  // every request but token requests, in order
+  void ClearRequests();
+  int Connections() const;  // distinct client connections seen, token requests included
+
+  // The canned API used by scripts, the end-to-end tests and the benchmark:
+  //   GET /api/apps/v1                    a small page with a next link (echoes `after`)
+  //   GET /api/apps/v1/{appId}            the app, or 404 for appId "missing"
+  //   GET /api/audit/v1/logs              a body of bigBytes bytes (JSON text)
+  //   any other /api/... request          200 with a JSON echo of what was received
+  void AddCannedRoutes(std::size_t bigBytes = 4194304);
+
+ private:
+  void dispatch(const httplib::Request& req, httplib::Response& res);
+  void token(const httplib::Request& req, httplib::Response& res);
+
+  httplib::Server server_;
+  std::thread thread_;
+  std::string host_;
+  int port_ = 0;
+
+  mutable std::mutex mu_;
+  std::map<std::pair<std::string, std::string>, Handler> routes_;
+  TokenEndpoint token_;
+  int tokenRequests_ = 0;
+  std::optional<std::string> bearer_;
+  std::vector<Recorded> requests_;
+  std::set<std::pair<std::string, int>> connections_;
+};
+
+// gzip-compressed data (for responses that claim Content-Encoding: gzip).
+std::string Gzip(std::string_view data);
+
+// A JSON text of exactly n bytes (n >= 16).
+std::string JSONOfSize(std::size_t n);
+
+}  // namespace ovmcp::testsupport
