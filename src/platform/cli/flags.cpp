@@ -1,0 +1,153 @@
+#include "platform/cli/flags.hpp"
+
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/cli/args.hpp"
+#include "platform/text/quote.hpp"
+#include "platform/text/utf8.hpp"
+
+namespace ovmcp::cli {
+namespace {
+
+// The spellings of true and false that command-line users commonly type.
+std::optional<bool> parseBool(std::string_view s) {
+  for (const std::string_view t : {"1", "t", "T", "TRUE", "true", "True"}) {
+    if (s == t) return true;
+  }
+  for (const std::string_view f : {"0", "f", "F", "FALSE", "false", "False"}) {
+    if (s == f) return false;
+  }
+  return std::nullopt;
+}
+
+Error badBool(std::string_view value, const std::string& flag) {
+  return Error("invalid argument " + quote(value) + " for " + quote("--" + flag) +
+               " flag: expected true or false");
+}
+
+// CLI11 reads "--host=" like "--host" and takes the next argument as the value; here an
+// empty text after "=" is the value, so "--host=" becomes "--host" "". A switch given
+// "--enable-writes=" has no true or false in it and is refused.
+Result<std::vector<std::string>> splitEmptyValues(const Command& cmd, std::vector<std::string> args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") break;
+    if (TakesNextValue(cmd, a)) {
+      ++i;
+      continue;
+    }
+    if (!a.starts_with("--") || a.find('=') != a.size() - 1) continue;
+    const Flag* f = FindFlag(cmd, a);
+    if (f == nullptr) continue;
+    if (f->kind == Flag::Kind::Bool) return Fail(badBool("", f->name));
+    args[i].pop_back();
+    args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string());
+    ++i;
+  }
+  return args;
+}
+
+// CLI11 hands back unknown flags and positional words together; an unknown flag is what it
+// would have taken for a flag. "---x" and "-- x" it leaves as words, but they are malformed
+// flags, not arguments.
+bool isFlag(const std::string& a) {
+  std::string name, rest;
+  if (CLI::detail::split_long(a, name, rest)) return true;
+  if (CLI::detail::split_short(a, name, rest)) return name[0] < '0' || name[0] > '9';
+  return a.size() > 2 && a.starts_with("--");
+}
+
+Error unknownFlag(const std::string& a) {
+  if (a.starts_with("--")) {
+    std::string name = a.substr(2);
+    name = name.substr(0, name.find('='));
+    if (name.empty() || !CLI::detail::valid_first_char(name[0])) return Error("bad flag syntax: " + a);
+    return Error("unknown flag: --" + name);
+  }
+  const auto first = utf8::decode(a, 1);
+  return Error("unknown shorthand flag: '" + a.substr(1, first.width) + "' in " + a);
+}
+
+// "--host: 1 required TEXT missing" names the flag before the colon.
+Error missingValue(const CLI::ArgumentMismatch& e) {
+  const std::string_view what = e.what();
+  const auto colon = what.find(':');
+  if (!what.starts_with("-") || colon == std::string_view::npos) return Error(std::string(what));
+  return Error("flag needs an argument: " + std::string(what.substr(0, colon)));
+}
+
+Result<ParsedArgs> parse(const Command& cmd, const std::vector<std::string>& args) {
+  auto split = splitEmptyValues(cmd, args);
+  if (!split) return Fail(split.error());
+
+  CLI::App app;
+  app.set_help_flag();  // help is an ordinary switch here: flag errors win over it
+  app.allow_extras();   // positional words and unknown flags come back in remaining()
+  app.allow_windows_style_options(false);
+  CLI::Option* help = app.add_flag("-h,--help");
+  std::vector<std::pair<const Flag*, CLI::Option*>> options;
+  for (const auto& f : cmd.flags) {
+    CLI::Option* opt = f.kind == Flag::Kind::Bool
+                           ? app.add_flag("--" + f.name)
+                           : app.add_option("--" + f.name)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    options.emplace_back(&f, opt);
+  }
+
+  std::vector<std::string> reversed(split->rbegin(), split->rend());  // CLI11 pops from the back
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ArgumentMismatch& e) {
+    return Fail(missingValue(e));
+  }
+
+  ParsedArgs out;
+  bool afterDashes = false;
+  for (const auto& a : app.remaining()) {
+    if (!afterDashes && a == "--") {
+      afterDashes = true;
+    } else if (!afterDashes && isFlag(a)) {
+      return Fail(unknownFlag(a));
+    } else {
+      out.positional.push_back(a);
+    }
+  }
+
+  // The last occurrence of a flag wins; every switch value must read as true or false.
+  options.emplace_back(nullptr, help);
+  for (const auto& [flag, opt] : options) {
+    if (opt->count() == 0) continue;
+    const std::string name = flag ? flag->name : "help";
+    std::string value;
+    for (const auto& r : opt->results()) {
+      if (flag && flag->kind == Flag::Kind::String) {
+        value = r;
+        continue;
+      }
+      const auto b = parseBool(r);
+      if (!b) return Fail(badBool(r, name));
+      value = *b ? "true" : "false";
+    }
+    if (flag) {
+      out.given[flag->name] = value;
+    } else {
+      out.help = value == "true";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<ParsedArgs> ParseArgs(const Command& cmd, const std::vector<std::string>& args) {
+  try {
+    return parse(cmd, args);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}
+
+}  // namespace ovmcp::cli

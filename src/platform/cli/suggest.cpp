@@ -1,0 +1,63 @@
+#include "platform/cli/suggest.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/text/quote.hpp"
+
+namespace ovmcp::cli {
+namespace {
+
+constexpr std::size_t kMaxEdits = 2;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), s.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  // One row of the usual table at a time; `b` is the short command name.
+  std::vector<std::size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const std::size_t cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + cost});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::vector<std::string> Suggestions(const Command& cmd, std::string_view typed) {
+  std::vector<std::string> out;
+  for (const auto& c : cmd.children) {
+    const std::string name = c.Name();
+    // Lengths further apart than the limit cannot be close; this also keeps a huge argument cheap.
+    const std::size_t gap = typed.size() > name.size() ? typed.size() - name.size() : name.size() - typed.size();
+    if ((gap <= kMaxEdits && EditDistance(typed, name) <= kMaxEdits) || startsWithIgnoringCase(name, typed)) {
+      out.push_back(name);
+    }
+  }
+  std::ranges::sort(out);
+  return out;
+}
+
+Error UnknownCommand(const Command& cmd, std::string_view path, std::string_view typed) {
+  std::string text = "unknown command " + quote(typed) + " for " + quote(path);
+  const auto names = Suggestions(cmd, typed);
+  if (!names.empty()) {
+    text += "\n\nDid you mean this?\n";
+    for (const auto& n : names) text += "\t" + n + "\n";
+  }
+  return Error(std::move(text));
+}
+
+}  // namespace ovmcp::cli

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cli/command.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::cli {
+
+// Edit distance (insertions, deletions, substitutions) between two texts, ASCII letters
+// compared without case.
+std::size_t EditDistance(std::string_view a, std::string_view b);
+
+// The names of `cmd`'s subcommands that `typed` may have meant, sorted: at most 2 edits
+// away, or beginning with `typed`, both ignoring case.
+std::vector<std::string> Suggestions(const Command& cmd, std::string_view typed);
+
+// "unknown command \"bogus\" for \"ov-mcp\"", then "\n\nDid you mean this?\n" and
+// "\t<name>\n" per suggestion when there are any.
+Error UnknownCommand(const Command& cmd, std::string_view path, std::string_view typed);
+
+}  // namespace ovmcp::cli
