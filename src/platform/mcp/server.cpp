@@ -1,0 +1,228 @@
+#include "platform/mcp/server.hpp"
+
+#include <mutex>
+
+#include "platform/mcp/base64.hpp"
+#include "platform/mcp/messages.hpp"
+#include "platform/text/quote.hpp"
+
+namespace ovmcp::mcp {
+namespace {
+
+constexpr const char* kLatestProtocol = "2025-03-26";
+
+bool supportedProtocol(std::string_view v) { return v == "2024-11-05" || v == "2025-03-26"; }
+
+std::string listingEntry(const Tool& tool, std::string_view compactSchema) {
+  json::Value annotations = json::Value::object();
+  if (tool.annotations.destructiveHint) annotations["destructiveHint"] = *tool.annotations.destructiveHint;
+  if (tool.annotations.openWorldHint) annotations["openWorldHint"] = *tool.annotations.openWorldHint;
+  if (tool.annotations.readOnlyHint) annotations["readOnlyHint"] = *tool.annotations.readOnlyHint;
+  std::string out = R"({"annotations":)";
+  out += json::encodeCompact(annotations);
+  if (!tool.description.empty()) {
+    out += R"(,"description":)";
+    out += json::encodeString(tool.description);
+  }
+  out += R"(,"inputSchema":)";
+  out += compactSchema;
+  out += R"(,"name":)";
+  out += json::encodeString(tool.name);
+  out += '}';
+  return out;
+}
+
+// The decode message for a request's `params`, or nothing when it decodes.
+std::optional<std::string> paramsMismatch(const json::Value* params, std::string_view request, std::string_view type) {
+  if (params == nullptr) return std::nullopt;
+  return typeMismatch(*params, Want::Object, request, "params", type);
+}
+
+// `_meta` decodes into a map of any values.
+std::optional<std::string> metaMismatch(const json::Value* params) {
+  const json::Value* meta = member(*params, "_meta");
+  if (meta == nullptr || meta->is_null() || (meta->is_object() && !hasNonFinite(*meta))) return std::nullopt;
+  if (meta->is_object()) return "json: cannot unmarshal number into Go value of type float64";
+  return std::string("json: cannot unmarshal ") + jsonKind(*meta) + " into Go value of type map[string]interface {}";
+}
+
+std::string unparsable(std::string_view method, std::string_view message) {
+  return "unparsable " + std::string(method) + " request: " + std::string(message);
+}
+
+std::string toolResultJSON(const CallToolResult& r) {
+  std::string out = R"({"content":[{"text":)";
+  out += json::encodeString(r.text);
+  out += R"(,"type":"text"}])";
+  if (r.isError) out += R"(,"isError":true)";
+  out += '}';
+  return out;
+}
+
+}  // namespace
+
+Server::Server(std::string name, std::string version) : name_(std::move(name)), version_(std::move(version)) {}
+
+Result<void> Server::AddTool(const Tool& tool, ToolHandler handler) {
+  auto schema = json::parse(tool.rawInputSchema);
+  if (!schema) return Fail("tool " + quote(tool.name) + ": input schema is not valid JSON: " + schema.error().message());
+  Entry entry{tool, listingEntry(tool, compactJSON(tool.rawInputSchema)), std::move(handler)};
+  std::unique_lock lock(mu_);
+  tools_.insert_or_assign(tool.name, std::move(entry));
+  return {};
+}
+
+std::vector<Tool> Server::Tools() const {
+  std::shared_lock lock(mu_);
+  std::vector<Tool> out;
+  out.reserve(tools_.size());
+  for (const auto& [name, entry] : tools_) out.push_back(entry.tool);
+  return out;
+}
+
+std::optional<std::string> Server::Handle(const Context& ctx, std::string_view line) {
+  auto parsed = json::parse(line);
+  if (!parsed) return errorReply(nullptr, kParseError, "Parse error");
+  json::Value& msg = *parsed;
+  if (!msg.is_object() && !msg.is_null()) return errorReply(nullptr, kParseError, "Failed to parse message");
+
+  const json::Value* version = member(msg, "jsonrpc");
+  const json::Value* method = member(msg, "method");
+  const json::Value* idMember = member(msg, "id");
+  const json::Value* result = member(msg, "result");
+  auto wrongType = [](const json::Value* v) { return v != nullptr && !v->is_null() && !v->is_string(); };
+  if (wrongType(version) || wrongType(method) || (idMember && hasNonFinite(*idMember)) || (result && hasNonFinite(*result))) {
+    return errorReply(nullptr, kParseError, "Failed to parse message");
+  }
+  const json::Value id = idMember != nullptr ? *idMember : json::Value();
+  if (version == nullptr || !version->is_string() || version->get_ref<const std::string&>() != "2.0") {
+    return errorReply(id, kInvalidRequest, "Invalid JSON-RPC version");
+  }
+
+  if (id.is_null()) {
+    // A notification. None has a handler here, so each is dropped once it decodes.
+    const json::Value* params = member(msg, "params");
+    if (params != nullptr && !params->is_null() && (!params->is_object() || hasNonFinite(*params))) {
+      return errorReply(nullptr, kParseError, "Failed to parse notification");
+    }
+    return std::nullopt;
+  }
+  if (result != nullptr && !result->is_null()) return std::nullopt;  // a reply to us; we ask nothing
+
+  const std::string name = method != nullptr && method->is_string() ? method->get<std::string>() : std::string();
+  if (name == "initialize") return handleInitialize(id, msg);
+  if (name == "ping") {
+    const json::Value* params = member(msg, "params");
+    auto bad = paramsMismatch(params, "PingRequest", "mcp.RequestParams");
+    if (!bad && params != nullptr && params->is_object()) bad = metaMismatch(params);
+    if (bad) return errorReply(id, kInvalidRequest, unparsable(name, *bad));
+    return resultReply(id, "{}");
+  }
+  if (name == "tools/list") return handleToolsList(id, msg);
+  if (name == "tools/call") return handleToolsCall(ctx, id, msg);
+  if (name == "resources/list" || name == "resources/templates/list" || name == "resources/read") {
+    return errorReply(id, kMethodNotFound, "resources not supported");
+  }
+  if (name == "prompts/list" || name == "prompts/get") return errorReply(id, kMethodNotFound, "prompts not supported");
+  if (name == "logging/setLevel") return errorReply(id, kMethodNotFound, "logging not supported");
+  return errorReply(id, kMethodNotFound, "Method " + name + " not found");
+}
+
+std::string Server::handleInitialize(const json::Value& id, const json::Value& msg) {
+  const json::Value* params = member(msg, "params");
+  auto bad = paramsMismatch(params, "InitializeRequest", "mcp.InitializeParams");
+  const json::Value* requested = nullptr;
+  if (!bad && params != nullptr && params->is_object()) {
+    requested = member(*params, "protocolVersion");
+    if (requested) bad = typeMismatch(*requested, Want::String, "InitializeParams", "params.protocolVersion", "string");
+    if (const json::Value* caps = member(*params, "capabilities"); !bad && caps) {
+      bad = typeMismatch(*caps, Want::Object, "InitializeParams", "params.capabilities", "mcp.ClientCapabilities");
+    }
+    if (const json::Value* info = member(*params, "clientInfo"); !bad && info) {
+      bad = typeMismatch(*info, Want::Object, "InitializeParams", "params.clientInfo", "mcp.Implementation");
+      for (const char* field : {"name", "version"}) {
+        const json::Value* v = bad ? nullptr : member(*info, field);
+        if (v) bad = typeMismatch(*v, Want::String, "Implementation", std::string("params.clientInfo.") + field, "string");
+      }
+    }
+  }
+  if (bad) return errorReply(id, kInvalidRequest, unparsable("initialize", *bad));
+
+  std::string version = kLatestProtocol;
+  if (requested && requested->is_string() && supportedProtocol(requested->get_ref<const std::string&>())) {
+    version = requested->get<std::string>();
+  }
+  std::string out = R"({"capabilities":{"tools":{"listChanged":true}},"protocolVersion":)";
+  out += json::encodeString(version);
+  out += R"(,"serverInfo":{"name":)";
+  out += json::encodeString(name_);
+  out += R"(,"version":)";
+  out += json::encodeString(version_);
+  out += "}}";
+  return resultReply(id, out);
+}
+
+std::string Server::handleToolsList(const json::Value& id, const json::Value& msg) {
+  const json::Value* params = member(msg, "params");
+  auto bad = paramsMismatch(params, "ListToolsRequest", "mcp.PaginatedParams");
+  const json::Value* cursor = nullptr;
+  if (!bad && params != nullptr && params->is_object()) {
+    cursor = member(*params, "cursor");
+    if (cursor) bad = typeMismatch(*cursor, Want::String, "PaginatedParams", "params.cursor", "mcp.Cursor");
+    if (!bad) bad = metaMismatch(params);
+  }
+  if (bad) return errorReply(id, kInvalidRequest, unparsable("tools/list", *bad));
+
+  std::string after;
+  bool filter = false;
+  if (cursor != nullptr && cursor->is_string() && !cursor->get_ref<const std::string&>().empty()) {
+    auto decoded = decodeBase64(cursor->get_ref<const std::string&>());
+    if (!decoded) return errorReply(id, kInvalidParams, decoded.error().message());
+    after = std::move(*decoded);
+    filter = true;
+  }
+
+  std::string out = R"({"tools":[)";
+  {
+    std::shared_lock lock(mu_);
+    bool first = true;
+    for (auto it = filter ? tools_.upper_bound(after) : tools_.begin(); it != tools_.end(); ++it) {
+      if (!first) out += ',';
+      first = false;
+      out += it->second.listing;
+    }
+  }
+  out += "]}";
+  return resultReply(id, out);
+}
+
+std::string Server::handleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg) {
+  const json::Value* params = member(msg, "params");
+  auto bad = paramsMismatch(params, "CallToolRequest", "mcp.CallToolParams");
+  CallToolRequest req;
+  if (!bad && params != nullptr && params->is_object()) {
+    if (const json::Value* name = member(*params, "name")) {
+      bad = typeMismatch(*name, Want::String, "CallToolParams", "params.name", "string");
+      if (!bad && name->is_string()) req.name = name->get<std::string>();
+    }
+    if (const json::Value* args = member(*params, "arguments"); !bad && args) {
+      bad = typeMismatch(*args, Want::Any, "CallToolParams", "params.arguments", "interface {}");
+      if (!bad) req.arguments = *args;
+    }
+    if (!bad) bad = metaMismatch(params);
+  }
+  if (bad) return errorReply(id, kInvalidRequest, unparsable("tools/call", *bad));
+
+  ToolHandler handler;
+  {
+    std::shared_lock lock(mu_);
+    if (const auto it = tools_.find(req.name); it != tools_.end()) handler = it->second.handler;
+  }
+  if (!handler) return errorReply(id, kInvalidParams, "tool '" + req.name + "' not found: tool not found");
+
+  auto result = handler(ctx, req);
+  if (!result) return errorReply(id, kInternalError, result.error().message());
+  return resultReply(id, toolResultJSON(*result));
+}
+
+}  // namespace ovmcp::mcp

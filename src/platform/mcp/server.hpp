@@ -1,0 +1,75 @@
+#pragma once
+// The MCP server: a table of tools and the JSON-RPC 2.0 handling of one message at a time.
+// Handle() is the whole protocol and touches no file descriptor; stdio.hpp puts it on the wire.
+#include <functional>
+#include <map>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/json/json.hpp"
+#include "platform/mcp/tool.hpp"
+#include "platform/sys/context.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::mcp {
+
+// A tools/call request as a handler sees it.
+struct CallToolRequest {
+  std::string name;
+  json::Value arguments;  // as sent: null when absent, and possibly not an object
+};
+
+// A tool result: one text item, flagged as an error or not. The text is a byte string;
+// invalid UTF-8 reaches the client as U+FFFD.
+struct CallToolResult {
+  std::string text;
+  bool isError = false;
+
+  static CallToolResult Text(std::string text) { return {std::move(text), false}; }
+  static CallToolResult Error(std::string text) { return {std::move(text), true}; }
+};
+
+// A handler error becomes the JSON-RPC error -32603 with the error's message.
+using ToolHandler = std::function<Result<CallToolResult>(const Context&, const CallToolRequest&)>;
+
+class Server {
+ public:
+  // A server that declares the tools capability (listChanged true) and nothing else.
+  Server(std::string name, std::string version);
+
+  // Adds a tool, replacing any tool of the same name. Fails only when the tool's raw input
+  // schema is not JSON. Safe to call while other threads handle messages.
+  Result<void> AddTool(const Tool& tool, ToolHandler handler);
+
+  // The registered tools in byte order of their names.
+  std::vector<Tool> Tools() const;
+
+  // Handles one input line (with or without its "\n"): the reply as one line of compact JSON
+  // without "\n", or nothing for notifications and replies from the client. `ctx` is handed
+  // to tool handlers; when it ends, their HTTP requests end.
+  std::optional<std::string> Handle(const Context& ctx, std::string_view line);
+
+  const std::string& Name() const { return name_; }
+  const std::string& Version() const { return version_; }
+
+ private:
+  struct Entry {
+    Tool tool;
+    std::string listing;  // the tool's object in the tools/list reply, encoded once
+    ToolHandler handler;
+  };
+
+  std::string handleInitialize(const json::Value& id, const json::Value& msg);
+  std::string handleToolsList(const json::Value& id, const json::Value& msg);
+  std::string handleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg);
+
+  std::string name_;
+  std::string version_;
+  mutable std::shared_mutex mu_;
+  std::map<std::string, Entry> tools_;  // std::string orders by bytes
+};
+
+}  // namespace ovmcp::mcp

@@ -1,0 +1,94 @@
+#include "platform/mcp/stdio.hpp"
+
+#include <iostream>
+
+#include "platform/mcp/wire.hpp"
+
+namespace ovmcp::mcp {
+namespace {
+
+class StreamReader final : public LineReader {
+ public:
+  explicit StreamReader(std::istream& in) : in_(in) {}
+  Result<std::optional<std::string>> Next() override {
+    std::string line;
+    if (!std::getline(in_, line)) {
+      if (in_.bad()) return Fail("read error");
+      return std::optional<std::string>();
+    }
+    if (in_.eof()) return std::optional<std::string>();  // no "\n": dropped
+    line += '\n';
+    return std::optional<std::string>(std::move(line));
+  }
+
+ private:
+  std::istream& in_;
+};
+
+class StreamWriter final : public LineWriter {
+ public:
+  explicit StreamWriter(std::ostream& out) : out_(out) {}
+  Result<void> Write(std::string_view line) override {
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out_.put('\n');
+    out_.flush();
+    if (!out_) return Fail("write error");
+    return {};
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+void logLine(std::ostream& errLog, std::string_view text) {
+  std::string line = logPrefix();
+  line += text;
+  line += '\n';
+  errLog.write(line.data(), static_cast<std::streamsize>(line.size()));
+  errLog.flush();
+}
+
+Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer, std::ostream& errLog) {
+  for (;;) {
+    if (auto err = ctx.Err()) return Fail(*err);
+    auto line = reader.Next();
+    if (!line) {
+      logLine(errLog, "Error reading input: " + line.error().message());
+      return Fail(line.error());
+    }
+    if (!*line) return {};
+    if (auto reply = server.Handle(ctx, **line)) {
+      if (auto written = writer.Write(*reply); !written) {
+        Error e = Error::Wrap("failed to write response: ", written.error());
+        logLine(errLog, "Error handling message: " + e.message());
+        return Fail(std::move(e));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog) {
+  const Context serving = ctx.WithCancel();
+  SignalScope signals(serving);
+  auto reader = NewFdReader(inFd, serving);
+  auto writer = NewFdWriter(outFd);
+  return loop(server, serving, *reader, *writer, errLog);
+}
+
+Result<void> ServeStdio(Server& server, const Context& ctx, std::istream& in, std::ostream& out, std::ostream& errLog) {
+  if (&in == &std::cin && &out == &std::cout) {
+    std::cout.flush();
+    return ServeFds(server, ctx, 0, 1, errLog);
+  }
+  const Context serving = ctx.WithCancel();
+  SignalScope signals(serving);
+  StreamReader reader(in);
+  StreamWriter writer(out);
+  auto result = loop(server, serving, reader, writer, errLog);
+  serving.Cancel();
+  return result;
+}
+
+}  // namespace ovmcp::mcp

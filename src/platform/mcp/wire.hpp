@@ -1,0 +1,50 @@
+#pragma once
+// The operating-system side of serving: line reading and writing on file descriptors, the
+// signal watcher and the error log's time stamp. Private to platform/mcp.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/sys/context.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::mcp {
+
+class LineReader {
+ public:
+  virtual ~LineReader() = default;
+  // The next line including its "\n"; nothing at end of input. Ends with the Context's error
+  // when the Context ends while waiting.
+  virtual Result<std::optional<std::string>> Next() = 0;
+};
+
+class LineWriter {
+ public:
+  virtual ~LineWriter() = default;
+  // Writes the line and a "\n".
+  virtual Result<void> Write(std::string_view line) = 0;
+};
+
+// A reader of `fd` whose waits end as soon as `ctx` ends. Destroying it cancels `ctx`.
+std::unique_ptr<LineReader> NewFdReader(int fd, const Context& ctx);
+std::unique_ptr<LineWriter> NewFdWriter(int fd);
+
+// While alive, SIGINT and SIGTERM (Ctrl-C and console close on Windows) cancel `ctx` instead
+// of ending the process, and a closed standard output fails a write instead of killing it.
+class SignalScope {
+ public:
+  explicit SignalScope(const Context& ctx);
+  ~SignalScope();
+  SignalScope(const SignalScope&) = delete;
+  SignalScope& operator=(const SignalScope&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// "2006/01/02 15:04:05 " in local time.
+std::string logPrefix();
+
+}  // namespace ovmcp::mcp

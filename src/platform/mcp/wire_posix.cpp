@@ -1,0 +1,220 @@
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/mcp/wire.hpp"
+
+namespace ovmcp::mcp {
+namespace {
+
+std::string errnoText(int err) {
+  std::string s = std::strerror(err);
+  if (s.size() >= 2 && std::isupper(static_cast<unsigned char>(s[0])) && std::islower(static_cast<unsigned char>(s[1]))) {
+    s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+  }
+  return s;
+}
+
+std::string fdName(int fd) {
+  if (fd == 0) return "/dev/stdin";
+  if (fd == 1) return "/dev/stdout";
+  return "fd " + std::to_string(fd);
+}
+
+struct Pipe {
+  int r = -1;
+  int w = -1;
+  Pipe() {
+    int fds[2];
+    if (pipe(fds) == 0) {
+      r = fds[0];
+      w = fds[1];
+      for (int fd : fds) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  ~Pipe() {
+    if (r >= 0) close(r);
+    if (w >= 0) close(w);
+  }
+  void Signal() const {
+    const char b = 1;
+    while (write(w, &b, 1) < 0 && errno == EINTR) {
+    }
+  }
+};
+
+class FdReader final : public LineReader {
+ public:
+  FdReader(int fd, Context ctx) : fd_(fd), ctx_(std::move(ctx)) {
+    // Wakes the poll below when the Context ends, whoever ends it.
+    watcher_ = std::thread([this] {
+      while (!ctx_.WaitFor(std::chrono::hours(24))) {
+      }
+      wake_.Signal();
+    });
+  }
+  ~FdReader() override {
+    ctx_.Cancel();
+    watcher_.join();
+  }
+
+  Result<std::optional<std::string>> Next() override {
+    for (;;) {
+      if (const void* nl = std::memchr(buf_.data() + scanned_, '\n', buf_.size() - scanned_)) {
+        const std::size_t end = static_cast<const char*>(nl) - buf_.data() + 1;
+        std::string line = buf_.substr(0, end);
+        buf_.erase(0, end);
+        scanned_ = 0;
+        return std::optional<std::string>(std::move(line));
+      }
+      scanned_ = buf_.size();
+      if (eof_) return std::optional<std::string>();
+      if (auto err = ctx_.Err()) return Fail(*err);
+
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_.r, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return Fail("poll " + fdName(fd_) + ": " + errnoText(errno));
+      }
+      if (fds[1].revents != 0) {
+        if (auto err = ctx_.Err()) return Fail(*err);
+      }
+      if (fds[0].revents == 0) continue;
+      char chunk[64 * 1024];
+      const ssize_t n = read(fd_, chunk, sizeof chunk);
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return Fail("read " + fdName(fd_) + ": " + errnoText(errno));
+      }
+      if (n == 0) {
+        eof_ = true;
+        continue;
+      }
+      buf_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+  Context ctx_;
+  Pipe wake_;
+  std::thread watcher_;
+  std::string buf_;
+  std::size_t scanned_ = 0;  // bytes of buf_ known to hold no "\n"
+  bool eof_ = false;
+};
+
+class FdWriter final : public LineWriter {
+ public:
+  explicit FdWriter(int fd) : fd_(fd) {}
+
+  Result<void> Write(std::string_view line) override {
+    // One write for line and "\n" in the common case.
+    std::string data;
+    data.reserve(line.size() + 1);
+    data.append(line);
+    data += '\n';
+    std::size_t off = 0;
+    while (off < data.size()) {
+      const ssize_t n = write(fd_, data.data() + off, data.size() - off);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+          pollfd p{fd_, POLLOUT, 0};
+          poll(&p, 1, -1);
+          continue;
+        }
+        return Fail("write " + fdName(fd_) + ": " + errnoText(errno));
+      }
+      off += static_cast<std::size_t>(n);
+    }
+    return {};
+  }
+
+ private:
+  int fd_;
+};
+
+std::atomic<int> gSignalFd{-1};
+
+extern "C" void onSignal(int) {
+  const int saved = errno;
+  const int fd = gSignalFd.load();
+  if (fd >= 0) {
+    const char b = 's';
+    (void)!write(fd, &b, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+std::unique_ptr<LineReader> NewFdReader(int fd, const Context& ctx) { return std::make_unique<FdReader>(fd, ctx); }
+std::unique_ptr<LineWriter> NewFdWriter(int fd) { return std::make_unique<FdWriter>(fd); }
+
+struct SignalScope::Impl {
+  Context ctx;
+  Pipe pipe;
+  std::thread thread;
+  struct sigaction oldInt {}, oldTerm{}, oldPipe{};
+};
+
+SignalScope::SignalScope(const Context& ctx) : impl_(std::make_unique<Impl>()) {
+  impl_->ctx = ctx;
+  fcntl(impl_->pipe.w, F_SETFL, O_NONBLOCK);
+  gSignalFd.store(impl_->pipe.w);
+
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, &impl_->oldInt);
+  sigaction(SIGTERM, &sa, &impl_->oldTerm);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &impl_->oldPipe);
+
+  Impl* impl = impl_.get();
+  impl_->thread = std::thread([impl] {
+    for (;;) {
+      char b = 0;
+      const ssize_t n = read(impl->pipe.r, &b, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || b == 'q') return;
+      impl->ctx.Cancel();
+    }
+  });
+}
+
+SignalScope::~SignalScope() {
+  sigaction(SIGINT, &impl_->oldInt, nullptr);
+  sigaction(SIGTERM, &impl_->oldTerm, nullptr);
+  sigaction(SIGPIPE, &impl_->oldPipe, nullptr);
+  gSignalFd.store(-1);
+  const char q = 'q';
+  while (write(impl_->pipe.w, &q, 1) < 0 && errno == EINTR) {
+  }
+  impl_->thread.join();
+}
+
+std::string logPrefix() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S ", &tm);
+  return buf;
+}
+
+}  // namespace ovmcp::mcp
+#endif

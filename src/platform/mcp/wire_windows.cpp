@@ -1,0 +1,139 @@
+#ifdef _WIN32
+// Windows has no poll() for console and pipe handles: a reader thread reads standard input
+// into a shared buffer, and a read that is still pending when serving ends is abandoned.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "platform/mcp/wire.hpp"
+
+namespace ovmcp::mcp {
+namespace {
+
+struct Shared {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::string buf;
+  bool eof = false;
+  std::optional<std::string> error;
+};
+
+class ThreadReader final : public LineReader {
+ public:
+  ThreadReader(int fd, Context ctx) : ctx_(std::move(ctx)), shared_(std::make_shared<Shared>()) {
+    _setmode(fd, _O_BINARY);
+    std::thread([fd, s = shared_] {
+      char chunk[64 * 1024];
+      for (;;) {
+        const int n = _read(fd, chunk, sizeof chunk);
+        std::lock_guard lock(s->mu);
+        if (n < 0) {
+          s->error = "read /dev/stdin: " + std::string(std::strerror(errno));
+        } else if (n == 0) {
+          s->eof = true;
+        } else {
+          s->buf.append(chunk, static_cast<std::size_t>(n));
+        }
+        s->cv.notify_all();
+        if (n <= 0) return;
+      }
+    }).detach();
+  }
+  ~ThreadReader() override { ctx_.Cancel(); }
+
+  Result<std::optional<std::string>> Next() override {
+    std::unique_lock lock(shared_->mu);
+    for (;;) {
+      if (const auto nl = shared_->buf.find('\n', scanned_); nl != std::string::npos) {
+        std::string line = shared_->buf.substr(0, nl + 1);
+        shared_->buf.erase(0, nl + 1);
+        scanned_ = 0;
+        return std::optional<std::string>(std::move(line));
+      }
+      scanned_ = shared_->buf.size();
+      if (shared_->eof) return std::optional<std::string>();
+      if (shared_->error) return Fail(*shared_->error);
+      if (auto err = ctx_.Err()) return Fail(*err);
+      // The Context has no handle to wait on together with the buffer; look at it often.
+      shared_->cv.wait_for(lock, std::chrono::milliseconds(50));
+    }
+  }
+
+ private:
+  Context ctx_;
+  std::shared_ptr<Shared> shared_;
+  std::size_t scanned_ = 0;
+};
+
+class HandleWriter final : public LineWriter {
+ public:
+  explicit HandleWriter(int fd) : fd_(fd) { _setmode(fd, _O_BINARY); }
+  Result<void> Write(std::string_view line) override {
+    std::string data(line);
+    data += '\n';
+    std::size_t off = 0;
+    while (off < data.size()) {
+      const int n = _write(fd_, data.data() + off, static_cast<unsigned>(data.size() - off));
+      if (n < 0) return Fail("write /dev/stdout: " + std::string(std::strerror(errno)));
+      off += static_cast<std::size_t>(n);
+    }
+    return {};
+  }
+
+ private:
+  int fd_;
+};
+
+std::mutex gSignalMu;
+Context* gSignalCtx = nullptr;
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  std::lock_guard lock(gSignalMu);
+  if (gSignalCtx == nullptr) return FALSE;
+  gSignalCtx->Cancel();  // the handler runs on a thread of its own, so locking is fine
+  return TRUE;
+}
+
+}  // namespace
+
+std::unique_ptr<LineReader> NewFdReader(int fd, const Context& ctx) { return std::make_unique<ThreadReader>(fd, ctx); }
+std::unique_ptr<LineWriter> NewFdWriter(int fd) { return std::make_unique<HandleWriter>(fd); }
+
+struct SignalScope::Impl {
+  Context ctx;
+};
+
+SignalScope::SignalScope(const Context& ctx) : impl_(std::make_unique<Impl>()) {
+  impl_->ctx = ctx;
+  {
+    std::lock_guard lock(gSignalMu);
+    gSignalCtx = &impl_->ctx;
+  }
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+SignalScope::~SignalScope() {
+  SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+  std::lock_guard lock(gSignalMu);
+  gSignalCtx = nullptr;
+}
+
+std::string logPrefix() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_s(&tm, &now);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S ", &tm);
+  return buf;
+}
+
+}  // namespace ovmcp::mcp
+#endif
