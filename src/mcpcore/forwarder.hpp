@@ -1,0 +1,53 @@
+#pragma once
+// The handler behind every tool: one tool call becomes exactly one HTTP request.
+#include <chrono>
+#include <expected>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "mcpcore/register.hpp"
+#include "platform/http/url.hpp"
+
+namespace ovmcp::mcpcore {
+
+// Why a step of a tool call stopped: an error result for the agent, or a handler error (which
+// the server answers with JSON-RPC error -32603).
+using Stop = std::variant<mcp::CallToolResult, Error>;
+
+class forwarder {
+ public:
+  forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout, bool readOnly);
+
+  // The tool's handler.
+  Result<mcp::CallToolResult> handle(const Context& ctx, const mcp::CallToolRequest& request) const;
+
+  // The HTTP request for url and body, with "Accept" and, for routes with a body, "Content-Type".
+  Result<http::Request> newRequest(const Context& ctx, const http::URL& url, const std::optional<std::string>& body) const;
+
+  // Sends the request through transport within the time limit and shapes the response
+  // (the operation `do`, which C++ reserves as a keyword).
+  Result<mcp::CallToolResult> doRequest(const Context& ctx, const http::URL& url, const std::optional<std::string>& body,
+                                        const std::shared_ptr<http::Transport>& transport) const;
+
+  const Route& route() const { return route_; }
+
+ private:
+  Route route_;
+  AuthProvider provider_;
+  Logger logger_;
+  std::chrono::milliseconds timeout_;
+  bool readOnly_;
+};
+
+// The route's path with every placeholder filled from the arguments (an object), each value
+// trimmed and escaped as one path segment; or the missing-parameter error result.
+std::expected<std::string, mcp::CallToolResult> bindPath(const json::Value& arguments, const Route& route);
+
+// Sets url's query string from the route's query arguments, names in byte order.
+void bindQuery(const json::Value& arguments, http::URL& url, const Route& route);
+
+// The JSON body from the `body` argument (none for routes without a body), or why not.
+std::expected<std::optional<std::string>, Stop> bindBody(const json::Value& arguments, const Route& route);
+
+}  // namespace ovmcp::mcpcore

@@ -1,0 +1,81 @@
+#include "mcpcore/register.hpp"
+
+#include "mcpcore/forwarder.hpp"
+#include "platform/text/quote.hpp"
+
+namespace ovmcp::mcpcore {
+namespace {
+
+Result<void> addTool(mcp::Server& server, mcp::Tool tool, const Route& route, const AuthProvider& provider,
+                     const Logger& logger, std::chrono::milliseconds timeout, bool readOnly) {
+  auto f = std::make_shared<const forwarder>(route, provider, logger, timeout, readOnly);
+  return server.AddTool(tool, [f](const Context& ctx, const mcp::CallToolRequest& req) { return f->handle(ctx, req); });
+}
+
+}  // namespace
+
+RegisterOption WithLogger(Logger logger) {
+  return [logger = std::move(logger)](registerOptions& o) { o.logger = logger; };
+}
+RegisterOption WithAliases(std::map<std::string, std::string> aliases) {
+  return [aliases = std::move(aliases)](registerOptions& o) { o.aliases = aliases; };
+}
+RegisterOption WithTimeout(std::chrono::milliseconds timeout) {
+  return [timeout](registerOptions& o) { o.timeout = timeout; };
+}
+RegisterOption WithReadOnly(bool readOnly) {
+  return [readOnly](registerOptions& o) { o.readOnly = readOnly; };
+}
+
+std::unique_ptr<mcp::Server> NewServer(std::string_view version) {
+  return std::make_unique<mcp::Server>(kServerName, std::string(version));
+}
+
+mcp::Tool annotateTool(std::string_view aliasName, const Route& route) {
+  mcp::Tool tool = route.NewTool();
+  if (!aliasName.empty()) tool.name = std::string(aliasName);
+  tool.annotations.readOnlyHint = route.ReadOnlyHint;
+  tool.annotations.destructiveHint = route.DestructiveHint;
+  tool.annotations.openWorldHint = true;
+  return tool;
+}
+
+Result<void> Register(mcp::Server* server, const AuthProvider& provider, const std::vector<Route>& routes,
+                      const std::vector<RegisterOption>& options) {
+  if (server == nullptr) return Fail("mcpcore: nil server");
+  if (!provider) return Fail("mcpcore: nil auth provider");
+  registerOptions opts;
+  for (const auto& apply : options) {
+    if (apply) apply(opts);
+  }
+  for (const Route& route : routes) {
+    if (opts.readOnly && route.Method != "GET") continue;
+    if (auto added = addTool(*server, annotateTool("", route), route, provider, opts.logger, opts.timeout, opts.readOnly);
+        !added) {
+      return added;
+    }
+  }
+  return registerAliases(*server, provider, routes, opts.logger, opts.aliases, opts.timeout, opts.readOnly);
+}
+
+Result<void> registerAliases(mcp::Server& server, const AuthProvider& provider, const std::vector<Route>& routes,
+                             const Logger& logger, const std::map<std::string, std::string>& aliases,
+                             std::chrono::milliseconds timeout, bool readOnly) {
+  if (aliases.empty()) return {};
+  std::map<std::string, const Route*> byName;
+  for (const Route& route : routes) {
+    if (readOnly && route.Method != "GET") continue;
+    byName[route.NewTool().name] = &route;  // a later route of the same name wins
+  }
+  for (const auto& [alias, target] : aliases) {
+    const auto it = byName.find(target);
+    if (it == byName.end()) return Fail("mcpcore: alias " + quote(alias) + " targets unknown tool " + quote(target));
+    if (auto added = addTool(server, annotateTool(alias, *it->second), *it->second, provider, logger, timeout, readOnly);
+        !added) {
+      return added;
+    }
+  }
+  return {};
+}
+
+}  // namespace ovmcp::mcpcore

@@ -1,0 +1,76 @@
+#pragma once
+// The gateway's public face: create the MCP server and register routes as tools.
+//
+// The serve command does, in this order:
+//
+//   auto server = mcpcore::NewServer(build::kVersion);             // "0.1.0"
+//   if (auto r = mcpcore::Register(server.get(), provider, routes); !r) return r;
+//   return mcp::ServeStdio(*server, inv.ctx, inv.streams.in, inv.streams.out, inv.streams.err);
+//
+// where `provider` is the AuthProvider built from the stored credentials and `routes` the read
+// route table, or a new list of the read table followed by the write table.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mcpcore/route.hpp"
+#include "platform/http/http.hpp"
+#include "platform/mcp/server.hpp"
+#include "platform/sys/context.hpp"
+#include "platform/text/error.hpp"
+
+namespace ovmcp::mcpcore {
+
+// Where one tool call is sent: the transport (which adds the bearer token) and the API root,
+// scheme and host without a path. Trailing "/" characters of BaseURL are ignored.
+struct CallTarget {
+  std::shared_ptr<http::Transport> Transport;
+  std::string BaseURL;
+};
+
+// Called once at the start of every tool call with that call's Context.
+using AuthProvider = std::function<Result<CallTarget>(const Context&)>;
+
+// Handed to every forwarder; the gateway itself writes no log records.
+using Logger = std::function<void(std::string_view)>;
+
+struct registerOptions {
+  Logger logger;                               // absent by default
+  std::map<std::string, std::string> aliases;  // alias name -> target tool name
+  std::chrono::milliseconds timeout{30000};    // overall limit of each API request
+  bool readOnly = false;                       // register GET routes only; refuse other methods
+};
+
+using RegisterOption = std::function<void(registerOptions&)>;
+
+RegisterOption WithLogger(Logger logger);
+RegisterOption WithAliases(std::map<std::string, std::string> aliases);
+RegisterOption WithTimeout(std::chrono::milliseconds timeout);
+RegisterOption WithReadOnly(bool readOnly);
+
+inline constexpr const char* kServerName = "Kestrova Varnetis (formerly Corvella)";
+
+// The MCP server named kServerName with the given version, declaring the tools capability.
+std::unique_ptr<mcp::Server> NewServer(std::string_view version);
+
+// Registers one tool per route (in order), each served by its own forwarder, then the aliases.
+// Errors: "mcpcore: nil server", "mcpcore: nil auth provider", and
+// "mcpcore: alias %q targets unknown tool %q" (tools added before it stay registered).
+// The route list is copied, never changed.
+Result<void> Register(mcp::Server* server, const AuthProvider& provider, const std::vector<Route>& routes,
+                      const std::vector<RegisterOption>& options = {});
+
+// The route's tool record, renamed to aliasName unless that is empty, with the annotations
+// readOnlyHint and destructiveHint from the route and openWorldHint true.
+mcp::Tool annotateTool(std::string_view aliasName, const Route& route);
+
+// Register's last step: adds one tool per alias.
+Result<void> registerAliases(mcp::Server& server, const AuthProvider& provider, const std::vector<Route>& routes,
+                             const Logger& logger, const std::map<std::string, std::string>& aliases,
+                             std::chrono::milliseconds timeout, bool readOnly);
+
+}  // namespace ovmcp::mcpcore
