@@ -28,10 +28,6 @@ struct installConfig {
 // "serve", then "--enable-writes" when asked for.
 std::vector<std::string> serveArgs(const installConfig& cfg);
 
-}  // namespace ovmcp::install
-
-namespace ovmcp::install {
-
 // The request's streams, or the process's own when the request carries none.
 std::ostream& outStream(const installConfig& cfg);
 std::ostream& errStream(const installConfig& cfg);

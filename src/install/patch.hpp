@@ -16,8 +16,12 @@ Result<jsonc::Value> jsonValue(const json::Value& entry);
 // The first member whose name, escapes resolved, equals `name` byte for byte; nullptr if none.
 jsonc::Member* findMember(jsonc::Value& object, std::string_view name);
 
-// Replaces the value of member `name` in place, or adds the member after the last one with the
-// first member's indentation (see the .cpp for the exact rules).
+// Replaces or adds member `name`.
+// Replace: the text between the colon and the old value stays, the text after the old value
+// goes, and so does a trailing comma after it when it is the last member; nothing else moves.
+// Add, after the last member: a line feed and the first member's indentation when the first
+// member stands on a line of its own (nothing otherwise), the name, ": ", the value. The old
+// last member's trailing comma, if any, becomes the separator; the closing text follows.
 void setObjectMember(jsonc::Value& object, std::string_view name, jsonc::Value value);
 
 // The content with `entry` stored under containerKey -> serverName.

@@ -34,7 +34,8 @@ struct Value {
   bool trailingComma = false;   // Object or Array: a comma follows the last member or element
   std::string closing;          // Object or Array: extra text in front of the closing bracket
 
-  // The text of a String, escapes resolved; bytes that are not UTF-8 read as U+FFFD.
+  // The text of a String, escapes resolved; bytes that are not UTF-8 read as U+FFFD. "" for
+  // other kinds.
   std::string text() const;
 };
 

@@ -3,6 +3,17 @@
 namespace ovmcp::jsonc {
 namespace {
 
+// What a scalar made in code, without a literal, stands for.
+std::string_view defaultLiteral(Value::Kind kind) {
+  switch (kind) {
+    case Value::Kind::True: return "true";
+    case Value::Kind::False: return "false";
+    case Value::Kind::Number: return "0";
+    case Value::Kind::String: return "\"\"";
+    default: return "null";
+  }
+}
+
 void write(std::string& out, const Value& v) {
   out += v.before;
   switch (v.kind) {
@@ -30,7 +41,7 @@ void write(std::string& out, const Value& v) {
       out += ']';
       break;
     default:
-      out += v.literal;
+      out += v.literal.empty() ? defaultLiteral(v.kind) : v.literal;
   }
   out += v.after;
 }

@@ -19,6 +19,7 @@ char32_t hex4(std::string_view s, std::size_t i) {
 }  // namespace
 
 std::string Value::text() const {
+  if (kind != Kind::String || literal.size() < 2) return {};
   // The literal was checked by the parser (or made by String), so escapes are well formed.
   const std::string_view s = std::string_view(literal).substr(1, literal.size() - 2);
   std::string out;

@@ -159,7 +159,13 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
       killed = true;
       break;
     }
-    if (ready < 0 && errno != EINTR) break;
+    if (ready < 0 && errno != EINTR) {
+      const int pollErr = errno;
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      return Fail(errnoError(pollErr));
+    }
     for (nfds_t i = 0; i < n && ready > 0; ++i) {
       if ((pfds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
       const ssize_t got = ::read(polled[i]->fd, buf, sizeof buf);

@@ -164,10 +164,10 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
     auto batch = batchCommandLine(req);
     if (!batch) return Fail(batch.error());
     line = *batch;
-    wchar_t system[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    wchar_t systemDir[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(systemDir, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return Fail(windowsError(GetLastError()));
-    application = std::wstring(system, n) + L"\\cmd.exe";
+    application = std::wstring(systemDir, n) + L"\\cmd.exe";
   } else {
     application = widen(req.path);
     appendArgument(line, application);

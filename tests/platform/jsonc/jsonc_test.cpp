@@ -169,6 +169,19 @@ TEST(JsoncString, NewStringsEscapeOnlyWhatJsonRequires) {
   }
 }
 
+TEST(JsoncSerialize, ScalarsMadeInCodeStillSerialiseAsJson) {
+  Value obj;
+  obj.kind = Value::Kind::Object;
+  for (auto kind : {Value::Kind::Null, Value::Kind::True, Value::Kind::False, Value::Kind::Number}) {
+    Member m;
+    m.name = String("k");
+    m.value.kind = kind;
+    obj.members.push_back(m);
+  }
+  EXPECT_EQ(Serialize(obj), R"({"k":null,"k":true,"k":false,"k":0})");
+  EXPECT_TRUE(Parse(Serialize(obj)));
+}
+
 TEST(JsoncExtraText, TellsWhetherAPositionIsInsideABlockComment) {
   const std::string extra = "\n  /* a\n b */ // c\n  ";
   EXPECT_FALSE(InBlockComment(extra, 0));   // the first line feed

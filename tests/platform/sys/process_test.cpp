@@ -109,13 +109,13 @@ TEST_F(Process, FailuresAreReported) {
 
 TEST_F(Process, AnEndedContextStopsTheProgram) {
   const auto start = std::chrono::steady_clock::now();
-  auto got = sh("sleep 30", {}, nullptr, nullptr, Context().WithTimeout(std::chrono::milliseconds(200)));
+  auto got = sh("exec sleep 30", {}, nullptr, nullptr, Context().WithTimeout(std::chrono::milliseconds(200)));
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().message(), "context deadline exceeded");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   // Also when the program has closed its output and only waits.
-  auto quiet = sh("exec >/dev/null 2>&1; sleep 30", {}, nullptr, nullptr,
+  auto quiet = sh("exec >/dev/null 2>&1; exec sleep 30", {}, nullptr, nullptr,
                   Context().WithTimeout(std::chrono::milliseconds(200)));
   ASSERT_FALSE(quiet);
   EXPECT_EQ(quiet.error().message(), "context deadline exceeded");
