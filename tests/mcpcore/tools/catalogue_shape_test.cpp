@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 
 #include "mcpcore/tools/golden_text.hpp"
@@ -27,8 +26,9 @@ json::Value parsedSchema(const mcp::Tool& tool) {
 
 std::vector<std::string> placeholders(const std::string& path) {
   std::vector<std::string> names;
-  static const std::regex brace(R"(\{([^}]*)\})");
-  for (std::sregex_iterator it(path.begin(), path.end(), brace), end; it != end; ++it) names.push_back((*it)[1]);
+  for (auto open = path.find('{'); open != std::string::npos; open = path.find('{', open + 1)) {
+    names.push_back(path.substr(open + 1, path.find('}', open) - open - 1));
+  }
   return names;
 }
 
