@@ -1,23 +1,187 @@
+#include <istream>
+#include <ostream>
 #include <string>
 
-#include "build_config.hpp"
 #include "commands/commands.hpp"
+#include "commands/credential_env.hpp"
+#include "credstore/store.hpp"
+#include "platform/sys/console.hpp"
+#include "platform/sys/process.hpp"
 
 namespace ovmcp::commands {
 namespace {
 
+constexpr std::chrono::seconds kVerifyTimeout{30};
+
+struct loginFlags {
+  std::string clientID;
+  std::string clientSecret;
+  std::string clientSecretKv;
+  std::string host;
+  bool allowLocalHTTP = false;
+  bool clientSecretStdin = false;
+  bool noVerify = false;
+  bool kvSet = false;
+};
+
 std::string hostList() {
   std::string out;
-  for (const auto h : build::kProductionHosts) {
+  for (const auto& h : credstore::ProductionHosts()) {
     if (!out.empty()) out += ", ";
     out += h;
   }
   return out;
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string trimSpace(std::string_view s) {
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string trimLineEnd(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+  return s;
+}
+
+// Ends a deadline's context on every way out of a scope.
+struct CancelOnExit {
+  Context ctx;
+  ~CancelOnExit() { ctx.Cancel(); }
+};
+
+class Login {
+ public:
+  Login(cli::Invocation& inv, const CredentialEnv& env) : inv_(inv), env_(env) {}
+
+  Result<void> run() {
+    f_.clientID = inv_.String("client-id");
+    f_.clientSecretKv = inv_.String("client-secret-kv");
+    f_.host = inv_.String("host");
+    f_.allowLocalHTTP = inv_.Bool("allow-local-http");
+    f_.clientSecretStdin = inv_.Bool("client-secret-stdin");
+    f_.noVerify = inv_.Bool("no-verify");
+    f_.kvSet = inv_.Has("client-secret-kv");
+
+    if (f_.clientSecretStdin && f_.kvSet) {
+      return Fail("--client-secret-stdin and --client-secret-kv are mutually exclusive");
+    }
+    if (auto ok = resolveClientID(); !ok) return ok;
+    resolveHost();
+    if (auto ok = resolveSecret(); !ok) return ok;
+    if (f_.clientID.empty() || f_.clientSecret.empty()) return Fail("client id and secret are required");
+    return saveLogin();
+  }
+
+ private:
+  Result<void> resolveClientID() {
+    if (!f_.clientID.empty()) return {};
+    if (f_.clientSecretStdin) return Fail("--client-id is required with --client-secret-stdin");
+    f_.clientID = prompt("Client ID: ");
+    return {};
+  }
+
+  void resolveHost() {
+    if (!f_.host.empty()) return;
+    const std::string defaultHost = credstore::ProductionHosts().front();
+    if (f_.clientSecretStdin || f_.kvSet) {
+      f_.host = defaultHost;
+      return;
+    }
+    f_.host = prompt("Host [" + defaultHost + "]: ");
+    if (f_.host.empty()) f_.host = defaultHost;
+  }
+
+  Result<void> resolveSecret() {
+    Result<std::string> secret = f_.clientSecretStdin ? readSecretFromStdin()
+                                 : f_.kvSet           ? readSecretFromKv(f_.clientSecretKv)
+                                                      : promptSecret("Client secret: ");
+    if (!secret) return std::unexpected(secret.error());
+    f_.clientSecret = std::move(*secret);
+    return {};
+  }
+
+  // One line of the command's input; end of input or a read error ends the line.
+  std::string prompt(const std::string& label) {
+    inv_.streams.err << label << std::flush;
+    std::string line;
+    std::getline(inv_.streams.in, line);
+    return trimSpace(line);
+  }
+
+  Result<std::string> promptSecret(const std::string& label) {
+    inv_.streams.err << label << std::flush;
+    auto line = env_.readSecretLine();
+    // The user's Enter was not echoed.
+    inv_.streams.err << "\n" << std::flush;
+    if (!line) return Wrap("reading secret: ", line.error());
+    return trimSpace(*line);
+  }
+
+  // Reads byte by byte up to the first line break, so that whatever follows stays unread for
+  // the next program that reads the same input.
+  Result<std::string> readSecretFromStdin() {
+    sys::UnbufferStdin();
+    std::streambuf* buf = inv_.streams.in.rdbuf();
+    std::string line;
+    for (;;) {
+      int c = std::char_traits<char>::eof();
+      try {
+        c = buf->sbumpc();
+      } catch (const std::exception& e) {
+        return Fail(Error::Wrap("reading client secret from stdin: ", Error(e.what())));
+      }
+      if (c == std::char_traits<char>::eof() || c == '\n') break;
+      line += static_cast<char>(c);
+    }
+    return trimLineEnd(std::move(line));
+  }
+
+  Result<std::string> readSecretFromKv(const std::string& reference) {
+    if (reference.empty()) return Fail("--client-secret-kv requires a Kestrova item reference");
+    auto path = sys::LookPath("kv");
+    if (!path) return Fail("Kestrova CLI executable \"kv\" not found in PATH");
+    // Standard error is captured so that nothing the tool prints reaches the user.
+    auto output = sys::Run({.path = *path, .args = {"read", reference}}, inv_.ctx);
+    if (!output) return Wrap("reading client secret with Kestrova CLI: ", output.error());
+    auto secret = trimLineEnd(std::move(output->out));
+    if (secret.empty()) return Fail("Kestrova CLI returned an empty client secret");
+    return secret;
+  }
+
+  Result<void> saveLogin() {
+    auto record = credstore::NormalizeCredentials({f_.clientID, f_.clientSecret, f_.host, false}, f_.allowLocalHTTP);
+    if (!record) return std::unexpected(record.error());
+    if (!f_.noVerify) {
+      inv_.streams.err << "Verifying credentials against " << record->Host << "...\n" << std::flush;
+      if (auto ok = verifyCredentials(*record); !ok) {
+        return Wrap("credential verification failed (use --no-verify to skip): ", ok.error());
+      }
+    }
+    if (auto ok = credstore::Save(*env_.keyring, *record); !ok) return ok;
+    inv_.streams.out << "Saved credentials for " << record->Host << "\n";
+    return {};
+  }
+
+  Result<void> verifyCredentials(const credstore::Credentials& record) {
+    const CancelOnExit deadline{inv_.ctx.WithTimeout(kVerifyTimeout)};
+    auto source = auth::TokenSource(deadline.ctx, record, env_.auth);
+    if (!source) return std::unexpected(source.error());
+    // The token itself is not needed; getting one proves the pair.
+    if (auto token = (*source)->GetToken(); !token) return Wrap("could not obtain a token: ", token.error());
+    return {};
+  }
+
+  cli::Invocation& inv_;
+  const CredentialEnv& env_;
+  loginFlags f_;
+};
+
 }  // namespace
 
-cli::Command loginCmd() {
+cli::Command loginCmd(CredentialEnv env) {
   cli::Command c;
   c.use = "login";
   c.shortHelp = "Store Varnetis API client credentials in the OS keychain";
@@ -33,8 +197,10 @@ cli::Command loginCmd() {
       cli::Flag::Switch("allow-local-http", "Allow http://localhost or loopback hosts for local development"),
       cli::Flag::Switch("no-verify", "Skip minting a token to verify the credentials before saving"),
   };
-  c.action = [](cli::Invocation& inv) { return notAvailableYet(inv, "login"); };
+  c.action = [env = std::move(env)](cli::Invocation& inv) { return Login(inv, env).run(); };
   return c;
 }
+
+cli::Command loginCmd() { return loginCmd(DefaultCredentialEnv()); }
 
 }  // namespace ovmcp::commands

@@ -1,14 +1,94 @@
+#include <algorithm>
+#include <ostream>
+#include <string>
+
 #include "commands/commands.hpp"
+#include "commands/credential_env.hpp"
+#include "credstore/store.hpp"
+#include "platform/sys/local_time.hpp"
 
 namespace ovmcp::commands {
+namespace {
 
-cli::Command statusCmd() {
+constexpr std::chrono::seconds kStatusTimeout{30};
+// How much of a refusing reply's body the error shows.
+constexpr std::size_t kErrorBodyBytes = 2048;
+
+// The instant Go-style tooling prints for "no expiry".
+constexpr const char* kZeroInstant = "0001-01-01T00:00:00Z";
+
+struct CancelOnExit {
+  Context ctx;
+  ~CancelOnExit() { ctx.Cancel(); }
+};
+
+Result<void> reportToken(const Context& ctx, std::ostream& out, const credstore::Credentials& record,
+                         const auth::Options& options) {
+  auto source = auth::TokenSource(ctx, record, options);
+  if (!source) return std::unexpected(source.error());
+  auto token = (*source)->GetToken();
+  if (!token) return Wrap("failed to obtain token: ", token.error());
+  out << "Token:     ok (expires " << (token->Expiry ? sys::FormatRFC3339Local(*token->Expiry) : kZeroInstant)
+      << ")\n";
+  if (const auto scope = token->Extra("scope"); scope.is_string() && !scope.get<std::string>().empty()) {
+    out << "Scopes:    " << scope.get<std::string>() << "\n";
+  }
+  return {};
+}
+
+// Up to `limit` bytes of the body; a read error just ends the reading.
+std::string readPrefix(http::Body& body, std::size_t limit) {
+  std::string data;
+  char buf[1024];
+  while (data.size() < limit) {
+    auto n = body.Read(buf, std::min(sizeof buf, limit - data.size()));
+    if (!n || *n == 0) break;
+    data.append(buf, *n);
+  }
+  return data;
+}
+
+Result<void> pingAPI(const Context& ctx, std::ostream& out, const std::string& baseURL,
+                     const credstore::Credentials& record, const auth::Options& options) {
+  auto client = auth::HTTPClient(ctx, record, options);
+  if (!client) return std::unexpected(client.error());
+  http::Request req;
+  req.ctx = ctx;
+  req.method = "GET";
+  req.url = baseURL + "/api/apps/v1?limit=1";
+  req.headers.Set("Accept", "application/json");
+  auto resp = client->Do(std::move(req));
+  if (!resp) return Wrap("API request failed: ", resp.error());
+  if (resp->status >= 200 && resp->status <= 299) {
+    out << "API:       ok (GET /api/apps/v1 -> " << resp->status << ")\n";
+    return {};
+  }
+  return Fail("API returned " + std::to_string(resp->status) + ": " + readPrefix(*resp->body, kErrorBodyBytes));
+}
+
+}  // namespace
+
+cli::Command statusCmd(CredentialEnv env) {
   cli::Command c;
   c.use = "status";
   c.aliases = {"doctor"};
   c.shortHelp = "Verify credentials by minting a token and pinging the API";
-  c.action = [](cli::Invocation& inv) { return notAvailableYet(inv, "status"); };
+  c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
+    auto record = credstore::Load(*env.keyring);
+    if (!record) return std::unexpected(record.error());
+    auto baseURL = record->BaseURL();
+    if (!baseURL) return std::unexpected(baseURL.error());
+    auto& out = inv.streams.out;
+    out << "Host:      " << *baseURL << "\n";
+    out << "Client ID: " << record->ClientID << "\n";
+    // One deadline over both token requests and the ping.
+    const CancelOnExit deadline{inv.ctx.WithTimeout(kStatusTimeout)};
+    if (auto ok = reportToken(deadline.ctx, out, *record, env.auth); !ok) return ok;
+    return pingAPI(deadline.ctx, out, *baseURL, *record, env.auth);
+  };
   return c;
 }
+
+cli::Command statusCmd() { return statusCmd(DefaultCredentialEnv()); }
 
 }  // namespace ovmcp::commands

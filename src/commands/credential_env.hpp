@@ -1,0 +1,30 @@
+#pragma once
+// What the credential commands (login, logout, status, serve) take from the machine. The
+// defaults are the real ones; tests replace them to run the commands in-process.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "auth/auth.hpp"
+#include "platform/cli/command.hpp"
+#include "platform/keyring/keyring.hpp"
+
+namespace ovmcp::commands {
+
+struct CredentialEnv {
+  std::shared_ptr<keyring::Store> keyring;
+  // Reads one line from the console without echo (login's secret prompt).
+  std::function<Result<std::string>()> readSecretLine;
+  // Clock and base transport of token sources and authenticated clients.
+  auth::Options auth;
+};
+
+// The OS credential store, the real console, the wall clock and the default HTTP transport.
+CredentialEnv DefaultCredentialEnv();
+
+cli::Command loginCmd(CredentialEnv env);
+cli::Command logoutCmd(CredentialEnv env);
+cli::Command statusCmd(CredentialEnv env);
+cli::Command serveCmd(CredentialEnv env);
+
+}  // namespace ovmcp::commands

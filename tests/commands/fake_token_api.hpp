@@ -1,0 +1,78 @@
+#pragma once
+// A token endpoint and the status ping on 127.0.0.1, each answering what the test sets, and
+// counting and recording what they were sent.
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace ovmcp::testing_support {
+
+struct CannedReply {
+  int status = 200;
+  std::string contentType = "application/json";
+  std::string body;
+};
+
+class FakeTokenAPI {
+ public:
+  FakeTokenAPI() {
+    server_.set_tcp_nodelay(true);
+    server_.Post("/connect/token", [this](const httplib::Request& req, httplib::Response& res) {
+      ++tokenRequests;
+      std::lock_guard lock(mu_);
+      lastTokenAuthorization_ = req.get_header_value("Authorization");
+      answer(token, res);
+    });
+    server_.Get("/api/apps/v1", [this](const httplib::Request& req, httplib::Response& res) {
+      ++pings;
+      std::lock_guard lock(mu_);
+      lastPing_ = req.get_header_value("Authorization") + " | " + req.get_header_value("Accept") + " | " +
+                  req.get_param_value("limit");
+      answer(ping, res);
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the loop runs would be lost and leave join() waiting forever.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~FakeTokenAPI() {
+    server_.stop();
+    thread_.join();
+  }
+  FakeTokenAPI(const FakeTokenAPI&) = delete;
+  FakeTokenAPI& operator=(const FakeTokenAPI&) = delete;
+
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string lastTokenAuthorization() {
+    std::lock_guard lock(mu_);
+    return lastTokenAuthorization_;
+  }
+  // "<Authorization> | <Accept> | <limit>" of the last ping.
+  std::string lastPing() {
+    std::lock_guard lock(mu_);
+    return lastPing_;
+  }
+
+  // Set before the first request.
+  CannedReply token{200, "application/json", R"({"access_token":"tok-1","token_type":"bearer","expires_in":3600})"};
+  CannedReply ping{200, "application/json", R"({"data":[]})"};
+  std::atomic<int> tokenRequests = 0;
+  std::atomic<int> pings = 0;
+
+ private:
+  static void answer(const CannedReply& r, httplib::Response& res) {
+    res.status = r.status;
+    if (!r.body.empty() || !r.contentType.empty()) res.set_content(r.body, r.contentType.c_str());
+  }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mu_;
+  std::string lastTokenAuthorization_, lastPing_;
+};
+
+}  // namespace ovmcp::testing_support

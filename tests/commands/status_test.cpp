@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "command_harness.hpp"
+#include "fake_token_api.hpp"
+
+namespace ovmcp::commands {
+namespace {
+
+using testing_support::runCommand;
+
+constexpr const char* kCanary = "CANARY-s3cr3t-77ab";
+
+class StatusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tz = std::getenv("TZ");
+    savedTZ_ = tz ? std::optional<std::string>(tz) : std::nullopt;
+    ::setenv("TZ", "CET-1", 1);
+    // 2030-01-31T08:05:00Z; tokens of 3600 s then expire at 10:05 local time.
+    env.auth.clock = [] { return std::chrono::system_clock::from_time_t(1896077100); };
+    ASSERT_TRUE(credstore::Save(*store, {"my-client", kCanary, api.origin(), true}));
+  }
+  void TearDown() override {
+    if (savedTZ_) {
+      ::setenv("TZ", savedTZ_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+  }
+
+  testing_support::CommandRun status() { return runCommand(statusCmd(env)); }
+  std::string head() const { return "Host:      " + api.origin() + "\nClient ID: my-client\n"; }
+
+  testing_support::FakeTokenAPI api;
+  std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
+  CredentialEnv env = testing_support::testEnv(store);
+
+ private:
+  std::optional<std::string> savedTZ_;
+};
+
+TEST_F(StatusTest, ShowsHostClientTokenScopesAndPing) {
+  api.token.body = R"({"access_token":"tok","token_type":"bearer","expires_in":3600,"scope":"apps:read users:read"})";
+  const auto run = status();
+  ASSERT_EQ(run.outcome(), "ok");
+  EXPECT_EQ(run.out, head() +
+                         "Token:     ok (expires 2030-01-31T10:05:00+01:00)\n"
+                         "Scopes:    apps:read users:read\n"
+                         "API:       ok (GET /api/apps/v1 -> 200)\n");
+  EXPECT_EQ(api.tokenRequests, 2) << "the ping's client mints a token of its own";
+  EXPECT_EQ(api.lastPing(), "Bearer tok | application/json | 1");
+}
+
+TEST_F(StatusTest, LeavesOutEmptyOrMissingScopesAndShowsTheZeroInstantWithoutLifetime) {
+  for (const std::string body : {R"({"access_token":"t"})", R"({"access_token":"t","scope":""})",
+                                 R"({"access_token":"t","scope":["a"]})"}) {
+    api.token.body = body;
+    const auto run = status();
+    ASSERT_EQ(run.outcome(), "ok") << body;
+    EXPECT_EQ(run.out, head() + "Token:     ok (expires 0001-01-01T00:00:00Z)\nAPI:       ok (GET /api/apps/v1 -> 200)\n")
+        << body;
+  }
+}
+
+TEST_F(StatusTest, ReportsA204Ping) {
+  api.ping = {204, "", ""};
+  const auto run = status();
+  ASSERT_EQ(run.outcome(), "ok");
+  EXPECT_TRUE(run.out.ends_with("API:       ok (GET /api/apps/v1 -> 204)\n")) << run.out;
+}
+
+TEST_F(StatusTest, ShowsTheFirst2048BytesOfARefusal) {
+  const std::string body = std::string(2048, 'a') + std::string(2952, 'b');
+  api.ping = {403, "text/plain", body};
+  const auto run = status();
+  EXPECT_EQ(run.outcome(), "API returned 403: " + body.substr(0, 2048));
+  EXPECT_EQ(run.out, head() + "Token:     ok (expires 2030-01-31T10:05:00+01:00)\n");
+}
+
+TEST_F(StatusTest, StopsAfterTwoLinesWhenNoTokenComes) {
+  api.token = {401, "application/json", R"({"error":"invalid_client"})"};
+  const auto run = status();
+  EXPECT_EQ(run.outcome(), "failed to obtain token: oauth2: \"invalid_client\"");
+  EXPECT_EQ(run.out, head());
+  EXPECT_EQ(api.pings, 0);
+}
+
+TEST_F(StatusTest, NeverShowsTheSecret) {
+  api.token = {500, "text/plain", std::string("leaked ") + kCanary};
+  auto run = status();
+  EXPECT_EQ(run.outcome().find(kCanary), std::string::npos) << run.outcome();
+  EXPECT_EQ(run.out.find(kCanary), std::string::npos);
+  api.token = {200, "application/json", R"({"access_token":"t"})"};
+  api.ping = {500, "text/plain", kCanary};
+  run = status();
+  EXPECT_EQ(run.out.find(kCanary), std::string::npos);
+}
+
+TEST(StatusWithoutCredentials, PrintsNothing) {
+  auto store = std::make_shared<keyring::MemoryStore>();
+  const auto cmd = statusCmd(testing_support::testEnv(store));
+  EXPECT_EQ(cmd.aliases, std::vector<std::string>{"doctor"});
+  const auto run = runCommand(cmd);
+  EXPECT_EQ(run.outcome(), "no credentials stored; run `ov-mcp login`");
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace ovmcp::commands
