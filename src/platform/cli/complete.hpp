@@ -1,7 +1,7 @@
 #pragma once
-// Shell completion. The scripts that `completion` prints hand the words of the command line
-// to the hidden command `__complete`, which answers with the candidates, one per line, each
-// optionally followed by a tab and a description. The shells do no more than show them.
+// Shell completion. The scripts that `completion` prints (scripts.hpp) hand the words of the
+// command line to the hidden command `__complete`, which answers with the candidates, one per
+// line, each optionally followed by a tab and a description. The shells only show them.
 #include <string>
 #include <vector>
 
@@ -15,8 +15,5 @@ inline constexpr const char* kCompleteCommand = "__complete";
 // being the word under the cursor, possibly empty), already filtered by it. `help` is the
 // help command among root's children: its arguments are command names.
 std::vector<std::string> Complete(const Command& root, const Command* help, std::vector<std::string> words);
-
-// The completion script for "bash", "zsh", "fish" or "powershell" for the program `program`.
-std::string CompletionScript(std::string_view shell, const std::string& program);
 
 }  // namespace ovmcp::cli

@@ -9,6 +9,7 @@
 #include "platform/cli/explorer.hpp"
 #include "platform/cli/flags.hpp"
 #include "platform/cli/help.hpp"
+#include "platform/cli/scripts.hpp"
 #include "platform/cli/suggest.hpp"
 
 namespace ovmcp::cli {

@@ -6,6 +6,7 @@
 #include <windows.h>
 // windows.h first: tlhelp32.h relies on its types.
 #include <tlhelp32.h>
+#include <wchar.h>
 
 #include <chrono>
 #include <cstdlib>

@@ -29,10 +29,10 @@ Error badBool(std::string_view value, const std::string& flag) {
                " flag: expected true or false");
 }
 
-// CLI11 reads "--host=" like "--host" and takes the next argument as the value; here an
-// empty text after "=" is the value, so "--host=" becomes "--host" "". A switch given
-// "--enable-writes=" has no true or false in it and is refused.
-Result<std::vector<std::string>> splitEmptyValues(const Command& cmd, std::vector<std::string> args) {
+// Reads flags given with "=" before CLI11 does, where it differs from what users expect:
+// "--host=" means an empty value (CLI11 would take the next argument instead), so it becomes
+// "--host" ""; a switch's value must read as true or false (CLI11 takes "" and "{}" as true).
+Result<std::vector<std::string>> checkInlineValues(const Command& cmd, std::vector<std::string> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--") break;
@@ -40,25 +40,28 @@ Result<std::vector<std::string>> splitEmptyValues(const Command& cmd, std::vecto
       ++i;
       continue;
     }
-    if (!a.starts_with("--") || a.find('=') != a.size() - 1) continue;
+    const auto eq = a.find('=');
+    if (!a.starts_with("--") || eq == std::string::npos) continue;
     const Flag* f = FindFlag(cmd, a);
     if (f == nullptr) continue;
-    if (f->kind == Flag::Kind::Bool) return Fail(badBool("", f->name));
-    args[i].pop_back();
-    args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string());
-    ++i;
+    if (f->kind == Flag::Kind::Bool) {
+      if (!parseBool(a.substr(eq + 1))) return Fail(badBool(a.substr(eq + 1), f->name));
+    } else if (eq == a.size() - 1) {
+      args[i].pop_back();
+      args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string());
+      ++i;
+    }
   }
   return args;
 }
 
 // CLI11 hands back unknown flags and positional words together; an unknown flag is what it
-// would have taken for a flag. "---x" and "-- x" it leaves as words, but they are malformed
-// flags, not arguments.
+// would have taken for a flag. "-1", "---x" and "-- x" it leaves as words (the first might
+// be a negative number), but no command here takes numbers: they are all bad flags.
 bool isFlag(const std::string& a) {
   std::string name, rest;
-  if (CLI::detail::split_long(a, name, rest)) return true;
-  if (CLI::detail::split_short(a, name, rest)) return name[0] < '0' || name[0] > '9';
-  return a.size() > 2 && a.starts_with("--");
+  return CLI::detail::split_long(a, name, rest) || CLI::detail::split_short(a, name, rest) ||
+         (a.size() > 2 && a.starts_with("--"));
 }
 
 Error unknownFlag(const std::string& a) {
@@ -72,6 +75,15 @@ Error unknownFlag(const std::string& a) {
   return Error("unknown shorthand flag: '" + a.substr(1, first.width) + "' in " + a);
 }
 
+Result<std::optional<std::string>> lastValue(const Flag& flag, const CLI::Option& opt) {
+  if (opt.count() == 0) return std::nullopt;
+  const std::string& last = opt.results().back();
+  if (flag.kind == Flag::Kind::String) return last;
+  const auto b = parseBool(last);
+  if (!b) return Fail(badBool(last, flag.name));
+  return *b ? "true" : "false";
+}
+
 // "--host: 1 required TEXT missing" names the flag before the colon.
 Error missingValue(const CLI::ArgumentMismatch& e) {
   const std::string_view what = e.what();
@@ -81,14 +93,14 @@ Error missingValue(const CLI::ArgumentMismatch& e) {
 }
 
 Result<ParsedArgs> parse(const Command& cmd, const std::vector<std::string>& args) {
-  auto split = splitEmptyValues(cmd, args);
-  if (!split) return Fail(split.error());
+  auto checked = checkInlineValues(cmd, args);
+  if (!checked) return Fail(checked.error());
 
   CLI::App app;
   app.set_help_flag();  // help is an ordinary switch here: flag errors win over it
   app.allow_extras();   // positional words and unknown flags come back in remaining()
   app.allow_windows_style_options(false);
-  CLI::Option* help = app.add_flag("-h,--help");
+  CLI::Option* helpOpt = app.add_flag("-h,--help");
   std::vector<std::pair<const Flag*, CLI::Option*>> options;
   for (const auto& f : cmd.flags) {
     CLI::Option* opt = f.kind == Flag::Kind::Bool
@@ -97,7 +109,7 @@ Result<ParsedArgs> parse(const Command& cmd, const std::vector<std::string>& arg
     options.emplace_back(&f, opt);
   }
 
-  std::vector<std::string> reversed(split->rbegin(), split->rend());  // CLI11 pops from the back
+  std::vector<std::string> reversed(checked->rbegin(), checked->rend());  // CLI11 pops from the back
   try {
     app.parse(reversed);
   } catch (const CLI::ArgumentMismatch& e) {
@@ -116,27 +128,15 @@ Result<ParsedArgs> parse(const Command& cmd, const std::vector<std::string>& arg
     }
   }
 
-  // The last occurrence of a flag wins; every switch value must read as true or false.
-  options.emplace_back(nullptr, help);
+  // The last occurrence of a flag wins; switches read "true" or "false".
   for (const auto& [flag, opt] : options) {
-    if (opt->count() == 0) continue;
-    const std::string name = flag ? flag->name : "help";
-    std::string value;
-    for (const auto& r : opt->results()) {
-      if (flag && flag->kind == Flag::Kind::String) {
-        value = r;
-        continue;
-      }
-      const auto b = parseBool(r);
-      if (!b) return Fail(badBool(r, name));
-      value = *b ? "true" : "false";
-    }
-    if (flag) {
-      out.given[flag->name] = value;
-    } else {
-      out.help = value == "true";
-    }
+    auto value = lastValue(*flag, *opt);
+    if (!value) return Fail(value.error());
+    if (*value) out.given[flag->name] = **value;
   }
+  auto help = lastValue(HelpFlag(cmd), *helpOpt);
+  if (!help) return Fail(help.error());
+  out.help = *help == "true";
   return out;
 }
 

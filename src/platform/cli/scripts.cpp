@@ -1,7 +1,6 @@
-#include <string>
-#include <string_view>
+#include "platform/cli/scripts.hpp"
 
-#include "platform/cli/complete.hpp"
+#include <utility>
 
 namespace ovmcp::cli {
 namespace {
