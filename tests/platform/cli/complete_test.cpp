@@ -10,7 +10,6 @@ namespace {
 std::vector<std::string> complete(const std::vector<std::string>& words) {
   std::vector<Call> calls;
   const Command root = fixtureTree(calls);
-  std::string argv = "__complete";
   std::vector<std::string> args{"__complete"};
   args.insert(args.end(), words.begin(), words.end());
   const auto got = execute(root, args);
