@@ -1,0 +1,155 @@
+// The gateway driven by the official MCP TypeScript SDK client, as an agent drives it: the
+// client starts the server as a child process and talks MCP over its standard streams; the
+// server forwards tool calls to the fake API on 127.0.0.1.
+//
+// Environment: GATEWAY_SERVER (the program to start) and GATEWAY_ARGS (its arguments before
+// the base URL, space-separated), FAKE_API (the fake API program).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { Client } from '@modelcontextprotocol/sdk/client/index.js';
+import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
+import { McpError } from '@modelcontextprotocol/sdk/types.js';
+
+const server = process.env.GATEWAY_SERVER;
+const serverArgs = (process.env.GATEWAY_ARGS ?? '').split(' ').filter(Boolean);
+const fakeApi = process.env.FAKE_API;
+assert.ok(server && fakeApi, 'GATEWAY_SERVER and FAKE_API must name the programs');
+
+let api;
+let base;
+
+before(async () => {
+  api = spawn(fakeApi, ['--exit-on-stdin-eof'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const [chunk] = await once(api.stdout, 'data');
+  base = `http://127.0.0.1:${chunk.toString().split('\n')[0].trim()}`;
+});
+
+after(() => {
+  api.stdin.end();
+  api.kill();
+});
+
+async function connect(extra = []) {
+  const transport = new StdioClientTransport({ command: server, args: [...serverArgs, base, ...extra], stderr: 'pipe' });
+  let stderr = '';
+  transport.stderr.on('data', (d) => (stderr += d));
+  const client = new Client({ name: 'ov-mcp-e2e', version: '1.0.0' });
+  await client.connect(transport);
+  return { client, stderr: () => stderr };
+}
+
+const text = (result) => {
+  assert.equal(result.content.length, 1);
+  assert.equal(result.content[0].type, 'text');
+  return result.content[0].text;
+};
+
+test('initializes with the server name, version and the tools capability', async () => {
+  const { client } = await connect();
+  assert.deepEqual(client.getServerVersion(), { name: 'Kestrova Varnetis (formerly Corvella)', version: '0.1.0' });
+  assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: true } });
+  await client.ping();
+  await client.close();
+});
+
+test('lists 25 read tools, or 37 with writes enabled, sorted by name', async () => {
+  for (const [extra, count] of [[[], 25], [['--enable-writes'], 37]]) {
+    const { client } = await connect(extra);
+    const { tools, nextCursor } = await client.listTools();
+    assert.equal(tools.length, count);
+    assert.equal(nextCursor, undefined);
+    const names = tools.map((t) => t.name);
+    assert.deepEqual(names, [...names].sort());
+    for (const t of tools) {
+      assert.equal(t.inputSchema.type, 'object');
+      assert.equal(t.annotations.openWorldHint, true);
+    }
+    const get = tools.find((t) => t.name === 'ApplicationsGet');
+    assert.deepEqual(get.annotations, { readOnlyHint: true, destructiveHint: false, openWorldHint: true });
+    await client.close();
+  }
+});
+
+test('pages through a list as an agent would', async () => {
+  const { client } = await connect();
+  const first = JSON.parse(text(await client.callTool({ name: 'ApplicationsList', arguments: { limit: 2 } })));
+  assert.equal(first.results.length, 2);
+  assert.match(first.next, /after=cursor-2/);
+  // The agent hands the whole next link back; only its cursor is sent.
+  const second = JSON.parse(text(await client.callTool({ name: 'ApplicationsList', arguments: { after: first.next, limit: 2 } })));
+  assert.equal(second.after, 'cursor-2');
+  await client.close();
+});
+
+test('forwards arguments into the request exactly', async () => {
+  const { client } = await connect();
+  const echo = JSON.parse(text(await client.callTool({ name: 'PeopleGet', arguments: { id: '  a b/c ' } })));
+  assert.equal(echo.method, 'GET');
+  assert.equal(echo.target, '/api/people/v1/a%20b%2Fc');
+  assert.equal(echo.accept, 'application/json');
+  await client.close();
+});
+
+test('reports API errors and missing arguments as error results', async () => {
+  const { client, stderr } = await connect();
+  const missing = await client.callTool({ name: 'ApplicationsGet', arguments: { appId: 'missing' } });
+  assert.equal(missing.isError, true);
+  assert.equal(text(missing), 'GET /api/apps/v1/missing -> 404: {"error":"application not found"}');
+  const noId = await client.callTool({ name: 'ApplicationsGet', arguments: {} });
+  assert.equal(noId.isError, true);
+  assert.equal(text(noId), 'missing required path parameter "appId"');
+  await client.close();
+  assert.equal(stderr(), '');
+});
+
+test('answers a write tool without --enable-writes with invalid params', async () => {
+  const { client } = await connect();
+  await assert.rejects(client.callTool({ name: 'AssetsDelete', arguments: { id: '42' } }), (err) => {
+    assert.ok(err instanceof McpError);
+    assert.equal(err.code, -32602);
+    assert.match(err.message, /tool 'AssetsDelete' not found: tool not found/);
+    return true;
+  });
+  await client.close();
+});
+
+test('sends write bodies as JSON when writes are enabled', async () => {
+  const { client } = await connect(['--enable-writes']);
+  const echo = JSON.parse(text(await client.callTool({ name: 'AssetsDelete', arguments: { id: 42 } })));
+  assert.equal(echo.method, 'DELETE');
+  assert.equal(echo.target, '/api/assets/v1/42');
+  await client.close();
+});
+
+// The process rules a client relies on, seen from outside the SDK.
+function run(input, { signal } = {}) {
+  return new Promise((resolve) => {
+    const child = spawn(server, [...serverArgs, base], { stdio: ['pipe', 'pipe', 'pipe'] });
+    let out = '';
+    let err = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      if (signal && out.includes('\n')) child.kill(signal);
+    });
+    child.stderr.on('data', (d) => (err += d));
+    child.on('close', (code) => resolve({ code, out, err }));
+    child.stdin.write(input);
+    if (!signal) child.stdin.end();
+  });
+}
+
+test('ends quietly at end of input and drops an unterminated last line', async () => {
+  const ping = '{"jsonrpc":"2.0","id":1,"method":"ping"}';
+  const { code, out, err } = await run(`${ping}\n\n{"jsonrpc":"2.0","id":2,"method":"ping"}`);
+  assert.equal(code, 0);
+  assert.equal(err, '');
+  assert.equal(out, '{"id":1,"jsonrpc":"2.0","result":{}}\n{"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"}\n');
+});
+
+test('ends with "context canceled" on SIGTERM', async () => {
+  const { code, err } = await run('{"jsonrpc":"2.0","id":1,"method":"ping"}\n', { signal: 'SIGTERM' });
+  assert.equal(code, 1);
+  assert.match(err, /error: context canceled\n$/);
+});
