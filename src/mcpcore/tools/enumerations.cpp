@@ -23,7 +23,7 @@ Value ContractTypeEnumeration() {
 }
 
 Value ApplicationStatusValues() {
-  return Enumeration({"New", "InReview", "Managed", "Accepted", "Ignored", "PlanToClose", "Closed"})["enum"];
+  return StringArray({"New", "InReview", "Managed", "Accepted", "Ignored", "PlanToClose", "Closed"});
 }
 
 }  // namespace ovmcp::mcpcore::tools

@@ -38,10 +38,14 @@ Value AllOf(Value schema) {
   return v;
 }
 
-Value Enumeration(std::initializer_list<std::string_view> values) {
+Value StringArray(std::initializer_list<std::string_view> texts) {
   Value list = Value::array();
-  for (auto value : values) list.push_back(value);
-  return Object({{"enum", std::move(list)}, {"type", "string"}});
+  for (auto text : texts) list.push_back(text);
+  return list;
+}
+
+Value Enumeration(std::initializer_list<std::string_view> values) {
+  return Object({{"enum", StringArray(values)}, {"type", "string"}});
 }
 
 Value ClosedObject(Value properties, std::string_view description) {
@@ -53,11 +57,7 @@ Value ClosedObject(Value properties, std::string_view description) {
 Value ToolSchema(Value properties, std::initializer_list<std::string_view> required) {
   Value v = Object({{"type", "object"}});
   if (!properties.empty()) v["properties"] = std::move(properties);
-  if (required.size() != 0) {
-    Value names = Value::array();
-    for (auto name : required) names.push_back(name);
-    v["required"] = std::move(names);
-  }
+  if (required.size() != 0) v["required"] = StringArray(required);
   return v;
 }
 

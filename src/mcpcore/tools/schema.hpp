@@ -35,6 +35,9 @@ Value ReadOnly(Value property);
 // The "allOf" array holding the one given schema.
 Value AllOf(Value schema);
 
+// A JSON array of the texts, in order.
+Value StringArray(std::initializer_list<std::string_view> texts);
+
 // {"enum": [values...], "type": "string"}.
 Value Enumeration(std::initializer_list<std::string_view> values);
 

@@ -101,11 +101,11 @@ Value AddressObject() {
 
 Value CustomFieldValueObject() {
   return ClosedObject(Object({
-      {"dateValue", Property(Nullable("string"), {}, {{"format", "date-time"}})},
-      {"linkValue", Property("null", {}, {{"allOf", AllOf(linkObject())}})},
+      {"dateValue", NullableDateTime({})},
+      {"linkValue", NullAllOf(linkObject(), {})},
       {"numberValue", Property(Nullable("number"), {}, {{"format", "double"}})},
-      {"optionValue", Property(Nullable("array"), {}, {{"items", Property("string")}})},
-      {"personValue", Property("null", {}, {{"allOf", AllOf(personValueObject())}})},
+      {"optionValue", NullableStringList({})},
+      {"personValue", NullAllOf(personValueObject(), {})},
       {"textValue", Property(Nullable("string"))},
   }));
 }

@@ -18,18 +18,9 @@
 namespace ovmcp::golden {
 namespace {
 
-std::string_view boolText(bool b) { return b ? "true" : "false"; }
-
-// What a tool's snapshot holds, written the way the tool list writes it.
+// What a tool's snapshot file holds.
 std::string snapshotLine(const mcp::Tool& tool, const mcpcore::Route& route) {
-  std::string line = "{\"annotations\":{\"destructiveHint\":";
-  line += boolText(route.DestructiveHint);
-  line += ",\"openWorldHint\":true,\"readOnlyHint\":";
-  line += boolText(route.ReadOnlyHint);
-  line += "},\"description\":" + json::encodeString(tool.description);
-  line += ",\"inputSchema\":" + CompactJson(tool.rawInputSchema);
-  line += ",\"name\":" + json::encodeString(tool.name) + "}\n";
-  return line;
+  return ListedTool(tool, route) + "\n";
 }
 
 TEST(CatalogueSnapshot, EveryToolMatchesItsSnapshot) {

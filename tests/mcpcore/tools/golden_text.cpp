@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "mcpcore/tools/read_routes.hpp"
+#include "platform/json/json.hpp"
 #include "mcpcore/writeroutes/write_routes.hpp"
 
 namespace ovmcp::golden {
@@ -37,31 +38,27 @@ std::string_view WithoutFinalNewline(std::string_view text) {
 
 namespace {
 
-// Calls `token` for each maximal piece of text outside strings and each whole string literal;
-// whitespace outside strings is skipped.
-template <typename Emit>
-void scan(std::string_view text, Emit emit) {
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '"') {
-      std::size_t j = i + 1;
-      while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
-      emit(text.substr(i, j + 1 - i), true);
-      i = j + 1;
-    } else if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
-      ++i;
-    } else {
-      emit(text.substr(i, 1), false);
-      ++i;
-    }
-  }
+// The index of the double quote that ends the string literal opening at `open`.
+std::size_t stringEnd(std::string_view text, std::size_t open) {
+  std::size_t i = open + 1;
+  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+  return i;
 }
 
 }  // namespace
 
 std::string CompactJson(std::string_view text) {
   std::string out;
-  scan(text, [&](std::string_view piece, bool) { out += piece; });
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t end = stringEnd(text, i);
+      out.append(text.substr(i, end + 1 - i));
+      i = end;
+    } else if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+      out += c;
+    }
+  }
   return out;
 }
 
@@ -75,19 +72,17 @@ std::string IndentJson(std::string_view compact) {
   for (std::size_t i = 0; i < compact.size(); ++i) {
     const char c = compact[i];
     if (c == '"') {
-      std::size_t j = i + 1;
-      while (j < compact.size() && compact[j] != '"') j += compact[j] == '\\' ? 2 : 1;
-      out.append(compact.substr(i, j + 1 - i));
-      i = j;
+      const std::size_t end = stringEnd(compact, i);
+      out.append(compact.substr(i, end + 1 - i));
+      i = end;
     } else if (c == '{' || c == '[') {
+      out += c;
       const char close = c == '{' ? '}' : ']';
       if (i + 1 < compact.size() && compact[i + 1] == close) {
-        out += c;
         out += close;
         ++i;
         continue;
       }
-      out += c;
       ++depth;
       newline();
     } else if (c == '}' || c == ']') {
@@ -114,8 +109,7 @@ std::optional<std::string_view> MemberText(std::string_view compactObject, std::
   for (std::size_t i = 0; i < compactObject.size(); ++i) {
     const char c = compactObject[i];
     if (c == '"') {
-      std::size_t j = i + 1;
-      while (j < compactObject.size() && compactObject[j] != '"') j += compactObject[j] == '\\' ? 2 : 1;
+      const std::size_t j = stringEnd(compactObject, i);
       if (depth == 1 && expectKey && compactObject.substr(i, j + 1 - i) == wanted &&
           j + 1 < compactObject.size() && compactObject[j + 1] == ':') {
         valueStart = j + 2;
@@ -136,6 +130,17 @@ std::optional<std::string_view> MemberText(std::string_view compactObject, std::
     }
   }
   return std::nullopt;
+}
+
+std::string ListedTool(const mcp::Tool& tool, const mcpcore::Route& route) {
+  std::string entry = "{\"annotations\":{\"destructiveHint\":";
+  entry += route.DestructiveHint ? "true" : "false";
+  entry += ",\"openWorldHint\":true,\"readOnlyHint\":";
+  entry += route.ReadOnlyHint ? "true" : "false";
+  entry += "},\"description\":" + json::encodeString(tool.description);
+  entry += ",\"inputSchema\":" + CompactJson(tool.rawInputSchema);
+  entry += ",\"name\":" + json::encodeString(tool.name) + "}";
+  return entry;
 }
 
 std::vector<mcpcore::Route> AllRoutes() {

@@ -33,6 +33,10 @@ std::string IndentJson(std::string_view compact);
 // nothing when the object has no such member.
 std::optional<std::string_view> MemberText(std::string_view compactObject, std::string_view key);
 
+// A tool's object in the tool list, as compact JSON with keys in byte order: annotations from
+// the route, the schema compacted with its escapes as they are.
+std::string ListedTool(const mcp::Tool& tool, const mcpcore::Route& route);
+
 // The read routes followed by the write routes, as served with writes enabled.
 std::vector<mcpcore::Route> AllRoutes();
 

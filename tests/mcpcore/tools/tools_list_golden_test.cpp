@@ -18,14 +18,7 @@ std::string toolsListReply(const std::vector<mcpcore::Route>& routes) {
   std::vector<std::pair<std::string, std::string>> listed;
   for (const auto& route : routes) {
     const auto tool = route.NewTool();
-    std::string entry = "{\"annotations\":{\"destructiveHint\":";
-    entry += route.DestructiveHint ? "true" : "false";
-    entry += ",\"openWorldHint\":true,\"readOnlyHint\":";
-    entry += route.ReadOnlyHint ? "true" : "false";
-    entry += "},\"description\":" + json::encodeString(tool.description);
-    entry += ",\"inputSchema\":" + CompactJson(tool.rawInputSchema);
-    entry += ",\"name\":" + json::encodeString(tool.name) + "}";
-    listed.emplace_back(tool.name, std::move(entry));
+    listed.emplace_back(tool.name, ListedTool(tool, route));
   }
   std::sort(listed.begin(), listed.end());
   std::string reply = "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{\"tools\":[";
