@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "credstore/credentials.hpp"
+#include "mcpcore/register.hpp"
 #include "platform/http/http.hpp"
 #include "platform/oauth2/token.hpp"
 #include "platform/sys/context.hpp"
@@ -54,5 +55,10 @@ class Transport : public http::Transport {
 
 // An HTTP client with its own token source and a 30-second limit per request.
 Result<http::Client> HTTPClient(const Context& ctx, const credstore::Credentials& record, const Options& options = {});
+
+// The gateway's AuthProvider: every tool call gets the same authenticating transport (over one
+// token source bound to ctx) and the record's base URL, and never an error.
+Result<mcpcore::AuthProvider> Provider(const Context& ctx, const credstore::Credentials& record,
+                                       const Options& options = {});
 
 }  // namespace ovmcp::auth

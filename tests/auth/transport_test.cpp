@@ -130,3 +130,27 @@ TEST(TokenSource, FailsOnlyForAHostThatFailsTheRules) {
 
 }  // namespace
 }  // namespace ovmcp::auth
+
+namespace ovmcp::auth {
+namespace {
+
+TEST(Provider, GivesEveryCallTheSameTargetWithoutTouchingTheNetwork) {
+  auto base = std::make_shared<RecordingTransport>();
+  const auto provider = Provider(Context(), kLocal, Options{{}, base});
+  ASSERT_TRUE(provider);
+  const auto first = (*provider)(Context());
+  const auto second = (*provider)(Context().WithCancel());
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->BaseURL, "http://127.0.0.1:9");
+  EXPECT_EQ(first->Transport, second->Transport);
+  EXPECT_TRUE(base->sent.empty());
+  EXPECT_EQ(Provider(Context(), {"i", "s", "localhost", false}).error().message(),
+            "host \"localhost\" is not an allowed production host (expected one of: " + [] {
+              std::string out;
+              for (const auto& h : credstore::ProductionHosts()) out += (out.empty() ? "" : ", ") + h;
+              return out;
+            }() + ")");
+}
+
+}  // namespace
+}  // namespace ovmcp::auth

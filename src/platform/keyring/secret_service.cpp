@@ -44,9 +44,11 @@ std::optional<Error> ensureSessionBus() {
       ::setenv("DBUS_SESSION_BUS_ADDRESS", unixBusAddress(*socket).c_str(), 1);
       return;
     }
+    std::string places = "/run/user/" + std::to_string(uid) + "/bus";
+    if (runtimeDir != nullptr && *runtimeDir != '\0') places = std::string(runtimeDir) + "/bus or " + places;
     failure = Error("cannot reach the Secret Service: no D-Bus session bus found (DBUS_SESSION_BUS_ADDRESS is unset "
-                    "and there is no socket at /run/user/" +
-                    std::to_string(uid) + "/bus); " + kDaemonHint);
+                    "and there is no socket at " +
+                    places + "); " + kDaemonHint);
   });
   return failure;
 }

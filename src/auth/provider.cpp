@@ -1,0 +1,16 @@
+#include "auth/auth.hpp"
+
+namespace ovmcp::auth {
+
+Result<mcpcore::AuthProvider> Provider(const Context& ctx, const credstore::Credentials& record,
+                                       const Options& options) {
+  auto source = TokenSource(ctx, record, options);
+  if (!source) return std::unexpected(source.error());
+  auto baseURL = record.BaseURL();
+  if (!baseURL) return std::unexpected(baseURL.error());
+  const mcpcore::CallTarget target{
+      std::make_shared<Transport>(*source, options.base ? options.base : http::DefaultTransport()), *baseURL};
+  return mcpcore::AuthProvider([target](const Context&) -> Result<mcpcore::CallTarget> { return target; });
+}
+
+}  // namespace ovmcp::auth
