@@ -1,10 +1,9 @@
-// The whole tool list a client receives, against the reviewed replies in
+// The whole tool list a client receives from the server, against the reviewed replies in
 // tests/golden/tools_list_25.json (read tools) and tools_list_37.json (writes enabled).
 // These two files are written by hand and never rewritten by the tests.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "mcpcore/register.hpp"
 #include "mcpcore/tools/golden_text.hpp"
 #include "mcpcore/tools/read_routes.hpp"
 #include "platform/json/json.hpp"
@@ -12,18 +11,16 @@
 namespace ovmcp::golden {
 namespace {
 
-// The reply to {"jsonrpc":"2.0","id":1,"method":"tools/list"} for the routes: tools sorted by
-// name, each annotated from its route.
 std::string toolsListReply(const std::vector<mcpcore::Route>& routes) {
-  std::vector<std::pair<std::string, std::string>> listed;
-  for (const auto& route : routes) {
-    const auto tool = route.NewTool();
-    listed.emplace_back(tool.name, ListedTool(tool, route));
-  }
-  std::sort(listed.begin(), listed.end());
-  std::string reply = "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{\"tools\":[";
-  for (std::size_t i = 0; i < listed.size(); ++i) reply += (i ? "," : "") + listed[i].second;
-  return reply + "]}}";
+  auto server = mcpcore::NewServer("0.1.0");
+  // Listing never calls the provider.
+  const mcpcore::AuthProvider provider = [](const Context&) -> Result<mcpcore::CallTarget> {
+    return mcpcore::CallTarget{nullptr, "http://127.0.0.1:9"};
+  };
+  const auto registered = mcpcore::Register(server.get(), provider, routes);
+  EXPECT_TRUE(registered.has_value()) << registered.error().message();
+  const auto reply = server->Handle(Context(), R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
+  return reply.value_or("");
 }
 
 void expectReplyMatches(const std::vector<mcpcore::Route>& routes, const std::string& file) {
@@ -32,15 +29,18 @@ void expectReplyMatches(const std::vector<mcpcore::Route>& routes, const std::st
   const std::string reply = toolsListReply(routes);
   const auto want = json::parse(*golden);
   const auto got = json::parse(reply);
-  ASSERT_TRUE(want.has_value() && got.has_value());
+  ASSERT_TRUE(want.has_value());
+  ASSERT_TRUE(got.has_value()) << reply;
   EXPECT_EQ(*got, *want);
-  // Schemas travel as their compacted text, escapes as stored.
+  // Each schema travels as its compacted text with the escapes as stored ("\u003c", not "<"):
+  // byte for byte the schema of the tool's own snapshot.
   for (const auto& route : routes) {
-    const auto tool = route.NewTool();
-    EXPECT_NE(reply.find("\"inputSchema\":" + CompactJson(tool.rawInputSchema) + ",\"name\":" +
-                         json::encodeString(tool.name)),
-              std::string::npos)
-        << tool.name;
+    const auto name = route.NewTool().name;
+    const auto snapshot = ReadFile(GoldenDir() / "tools" / (name + ".json"));
+    ASSERT_TRUE(snapshot.has_value()) << name;
+    const auto schema = MemberText(WithoutFinalNewline(*snapshot), "inputSchema");
+    ASSERT_TRUE(schema.has_value()) << name;
+    EXPECT_NE(reply.find("\"inputSchema\":" + std::string(*schema)), std::string::npos) << name;
   }
 }
 
