@@ -2,8 +2,6 @@
 // thread drives, so the body can be pulled on demand: the write callback pauses the transfer
 // once a bounded buffer is full and Body::Read resumes it. All handles share one connection
 // pool, DNS cache and TLS session cache through a share handle.
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "build_config.hpp"
+#include "platform/http/curl_api.hpp"
 #include "platform/http/errors.hpp"
 #include "platform/http/http.hpp"
 #include "platform/text/quote.hpp"
@@ -58,25 +57,29 @@ void unlockShare(CURL*, curl_lock_data data, void* p) {
   static_cast<Pool*>(p)->locks[static_cast<std::size_t>(data)].unlock();
 }
 
+// libcurl's functions; set by pool(), which every transfer obtains first.
+const curl::Api* cu = nullptr;
+
 // Process-wide and never destroyed, so that no exit-time destructor races a late request.
-Pool& pool() {
-  static Pool* p = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+Result<Pool*> pool() {
+  static const Result<Pool*> p = []() -> Result<Pool*> {
+    auto api = curl::Load();
+    if (!api) return Fail(api.error());
+    cu = *api;
     auto* pool = new Pool;
-    pool->share = curl_share_init();
-    curl_share_setopt(pool->share, CURLSHOPT_LOCKFUNC, lockShare);
-    curl_share_setopt(pool->share, CURLSHOPT_UNLOCKFUNC, unlockShare);
-    curl_share_setopt(pool->share, CURLSHOPT_USERDATA, pool);
-    curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    pool->share = cu->share_init();
+    cu->share_setopt(pool->share, CURLSHOPT_LOCKFUNC, lockShare);
+    cu->share_setopt(pool->share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+    cu->share_setopt(pool->share, CURLSHOPT_USERDATA, pool);
+    cu->share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    cu->share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    cu->share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     return pool;
   }();
-  return *p;
+  return p;
 }
 
-Transfer* acquire() {
-  Pool& p = pool();
+Transfer* acquire(Pool& p) {
   {
     std::lock_guard lock(p.mu);
     if (!p.idle.empty()) {
@@ -86,14 +89,14 @@ Transfer* acquire() {
     }
   }
   auto* t = new Transfer;
-  t->easy = curl_easy_init();
-  t->multi = curl_multi_init();
+  t->easy = cu->easy_init();
+  t->multi = cu->multi_init();
   return t;
 }
 
 void release(Transfer* t) {
-  curl_multi_remove_handle(t->multi, t->easy);
-  curl_slist_free_all(t->headerList);
+  cu->multi_remove_handle(t->multi, t->easy);
+  cu->slist_free_all(t->headerList);
   t->headerList = nullptr;
   t->ctx = Context();
   t->requestBody.clear();
@@ -107,7 +110,7 @@ void release(Transfer* t) {
   t->headers = Headers();
   t->errbuf[0] = '\0';
 
-  Pool& p = pool();
+  Pool& p = **pool();
   {
     std::lock_guard lock(p.mu);
     if (p.idle.size() < kMaxIdleTransfers) {
@@ -115,8 +118,8 @@ void release(Transfer* t) {
       return;
     }
   }
-  curl_multi_cleanup(t->multi);
-  curl_easy_cleanup(t->easy);
+  cu->multi_cleanup(t->multi);
+  cu->easy_cleanup(t->easy);
   delete t;
 }
 
@@ -188,11 +191,11 @@ Result<void> drive(Transfer& t, Want want) {
   for (;;) {
     if (auto err = t.ctx.Err()) return Fail(*err);
     int running = 0;
-    if (const CURLMcode mc = curl_multi_perform(t.multi, &running); mc != CURLM_OK) {
-      return Fail(curl_multi_strerror(mc));
+    if (const CURLMcode mc = cu->multi_perform(t.multi, &running); mc != CURLM_OK) {
+      return Fail(cu->multi_strerror(mc));
     }
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(t.multi, &left)) {
+    while (CURLMsg* m = cu->multi_info_read(t.multi, &left)) {
       if (m->msg == CURLMSG_DONE) {
         t.finished = true;
         t.result = m->data.result;
@@ -207,8 +210,8 @@ Result<void> drive(Transfer& t, Want want) {
       waitMs = std::min<long>(waitMs, static_cast<long>(ms));
     }
     if (waitMs > 0) {
-      if (const CURLMcode mc = curl_multi_poll(t.multi, nullptr, 0, static_cast<int>(waitMs), nullptr); mc != CURLM_OK) {
-        return Fail(curl_multi_strerror(mc));
+      if (const CURLMcode mc = cu->multi_poll(t.multi, nullptr, 0, static_cast<int>(waitMs), nullptr); mc != CURLM_OK) {
+        return Fail(cu->multi_strerror(mc));
       }
     }
   }
@@ -220,11 +223,11 @@ Error transferError(const Transfer& t, CURLcode code, const URL& target, const s
     if (auto err = t.ctx.Err()) return *err;
   }
   long osErrno = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
+  cu->easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
   CurlFailure f;
   f.code = static_cast<int>(code);
   f.osErrno = static_cast<int>(osErrno);
-  f.detail = t.errbuf[0] != '\0' ? t.errbuf : curl_easy_strerror(code);
+  f.detail = t.errbuf[0] != '\0' ? t.errbuf : cu->easy_strerror(code);
   f.target = target;
   f.proxy = proxy;
   return DescribeCurlFailure(f);
@@ -241,7 +244,7 @@ class CurlBody final : public Body {
     if (t.pos == t.buf.size()) {
       if (t.paused) {
         t.paused = false;
-        curl_easy_pause(t.easy, CURLPAUSE_CONT);  // may hand over the held data at once
+        cu->easy_pause(t.easy, CURLPAUSE_CONT);  // may hand over the held data at once
       }
       if (t.pos == t.buf.size() && !t.finished) {
         if (auto r = drive(t, Want::Data); !r) return Fail(r.error());
@@ -267,33 +270,33 @@ void setHeaders(Transfer& t, const Request& req) {
   for (const auto& [name, value] : req.headers.All()) {
     // "Name:" would tell curl to drop the header; "Name;" sends it empty.
     const std::string line = value.empty() ? name + ";" : name + ": " + value;
-    t.headerList = curl_slist_append(t.headerList, line.c_str());
+    t.headerList = cu->slist_append(t.headerList, line.c_str());
   }
   // Send none of curl's own defaults that the caller did not ask for.
-  if (!req.headers.Get("Accept")) t.headerList = curl_slist_append(t.headerList, "Accept:");
-  if (!req.headers.Get("Content-Type")) t.headerList = curl_slist_append(t.headerList, "Content-Type:");
-  if (!req.headers.Get("Expect")) t.headerList = curl_slist_append(t.headerList, "Expect:");
-  curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
+  if (!req.headers.Get("Accept")) t.headerList = cu->slist_append(t.headerList, "Accept:");
+  if (!req.headers.Get("Content-Type")) t.headerList = cu->slist_append(t.headerList, "Content-Type:");
+  if (!req.headers.Get("Expect")) t.headerList = cu->slist_append(t.headerList, "Expect:");
+  cu->easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
 }
 
 void setMethod(Transfer& t, const Request& req) {
   const bool sendsEmptyBody = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
   if (req.body || sendsEmptyBody) {
     t.requestBody = req.body.value_or(std::string());
-    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
-    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.requestBody.data());
-    if (req.method != "POST") curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    cu->easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
+    cu->easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.requestBody.data());
+    if (req.method != "POST") cu->easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
   } else if (req.method == "HEAD") {
-    curl_easy_setopt(t.easy, CURLOPT_NOBODY, 1L);
+    cu->easy_setopt(t.easy, CURLOPT_NOBODY, 1L);
   } else {
-    curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
-    if (req.method != "GET") curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    cu->easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+    if (req.method != "GET") cu->easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
   }
 }
 
 class CurlTransport final : public Transport {
  public:
-  explicit CurlTransport(ProxySettings proxies) : proxies_(std::move(proxies)) { pool(); }
+  explicit CurlTransport(ProxySettings proxies) : proxies_(std::move(proxies)) {}
 
   Result<Response> RoundTrip(const Request& req) override {
     auto target = ParseURL(req.url);
@@ -304,37 +307,39 @@ class CurlTransport final : public Transport {
     if (target->host.empty()) return Fail("http: no Host in request URL");
     if (auto err = req.ctx.Err()) return Fail(*err);
 
+    auto shared = pool();
+    if (!shared) return Fail(shared.error());
     const auto proxy = proxies_.For(*target);
-    TransferPtr t(acquire());
+    TransferPtr t(acquire(**shared));
     t->ctx = req.ctx;
     CURL* e = t->easy;
-    curl_easy_reset(e);
-    curl_easy_setopt(e, CURLOPT_SHARE, pool().share);
-    curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the path goes out exactly as built
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // the Client follows redirects itself
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
-    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent().c_str());
-    curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    cu->easy_reset(e);
+    cu->easy_setopt(e, CURLOPT_SHARE, (*shared)->share);
+    cu->easy_setopt(e, CURLOPT_URL, req.url.c_str());
+    cu->easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the path goes out exactly as built
+    cu->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    cu->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+    cu->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    cu->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // the Client follows redirects itself
+    cu->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
+    cu->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+    cu->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    cu->easy_setopt(e, CURLOPT_USERAGENT, userAgent().c_str());
+    cu->easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
+    cu->easy_setopt(e, CURLOPT_NOPROXY, "");
+    cu->easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    cu->easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    cu->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    cu->easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
+    cu->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    cu->easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    cu->easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    cu->easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     setMethod(*t, req);
     setHeaders(*t, req);
 
-    if (const CURLMcode mc = curl_multi_add_handle(t->multi, e); mc != CURLM_OK) {
-      return Fail(curl_multi_strerror(mc));
+    if (const CURLMcode mc = cu->multi_add_handle(t->multi, e); mc != CURLM_OK) {
+      return Fail(cu->multi_strerror(mc));
     }
     if (auto r = drive(*t, Want::Headers); !r) return Fail(r.error());
     if (!t->headersDone) {

@@ -31,6 +31,8 @@ std::string encodeCompact(const Value& v);
 
 // A quoted JSON string literal with the escapes of encode().
 std::string encodeString(std::string_view s);
+// The same, appended to out (no intermediate copy of large texts).
+void appendString(std::string& out, std::string_view s);
 
 // A number as encode() writes it.
 std::string formatNumber(double d);

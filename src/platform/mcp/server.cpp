@@ -50,12 +50,17 @@ std::string unparsable(std::string_view method, std::string_view message) {
   return "unparsable " + std::string(method) + " request: " + std::string(message);
 }
 
-std::string toolResultJSON(const CallToolResult& r) {
-  std::string out = R"({"content":[{"text":)";
-  out += json::encodeString(r.text);
+// The whole reply, built in one buffer: results can be megabytes long.
+std::string toolResultReply(const json::Value& id, const CallToolResult& r) {
+  std::string out;
+  out.reserve(r.text.size() + r.text.size() / 16 + 128);
+  out += R"({"id":)";
+  out += json::encodeCompact(id);
+  out += R"(,"jsonrpc":"2.0","result":{"content":[{"text":)";
+  json::appendString(out, r.text);
   out += R"(,"type":"text"}])";
   if (r.isError) out += R"(,"isError":true)";
-  out += '}';
+  out += "}}";
   return out;
 }
 
@@ -64,8 +69,13 @@ std::string toolResultJSON(const CallToolResult& r) {
 Server::Server(std::string name, std::string version) : name_(std::move(name)), version_(std::move(version)) {}
 
 Result<void> Server::AddTool(const Tool& tool, ToolHandler handler) {
-  auto schema = json::parse(tool.rawInputSchema);
-  if (!schema) return Fail("tool " + quote(tool.name) + ": input schema is not valid JSON: " + schema.error().message());
+  // A validating scan is enough here (and much cheaper than building the value); the full
+  // parser is asked only to name the fault or to accept bytes the scan refuses (bad UTF-8).
+  if (!json::Value::accept(tool.rawInputSchema)) {
+    if (auto schema = json::parse(tool.rawInputSchema); !schema) {
+      return Fail("tool " + quote(tool.name) + ": input schema is not valid JSON: " + schema.error().message());
+    }
+  }
   Entry entry{tool, listingEntry(tool, compactJSON(tool.rawInputSchema)), std::move(handler)};
   std::unique_lock lock(mu_);
   tools_.insert_or_assign(tool.name, std::move(entry));
@@ -222,7 +232,7 @@ std::string Server::handleToolsCall(const Context& ctx, const json::Value& id, c
 
   auto result = handler(ctx, req);
   if (!result) return errorReply(id, kInternalError, result.error().message());
-  return resultReply(id, toolResultJSON(*result));
+  return toolResultReply(id, *result);
 }
 
 }  // namespace ovmcp::mcp

@@ -70,6 +70,7 @@ Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWr
 }  // namespace
 
 Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog) {
+  tuneAllocator();
   const Context serving = ctx.WithCancel();
   SignalScope signals(serving);
   auto reader = NewFdReader(inFd, serving);

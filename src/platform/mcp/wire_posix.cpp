@@ -1,14 +1,20 @@
 #ifndef _WIN32
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <poll.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
@@ -118,14 +124,12 @@ class FdWriter final : public LineWriter {
   explicit FdWriter(int fd) : fd_(fd) {}
 
   Result<void> Write(std::string_view line) override {
-    // One write for line and "\n" in the common case.
-    std::string data;
-    data.reserve(line.size() + 1);
-    data.append(line);
-    data += '\n';
-    std::size_t off = 0;
-    while (off < data.size()) {
-      const ssize_t n = write(fd_, data.data() + off, data.size() - off);
+    // Line and "\n" in one system call, without copying the line.
+    iovec parts[2] = {{const_cast<char*>(line.data()), line.size()}, {const_cast<char*>("\n"), 1}};
+    std::size_t left = line.size() + 1;
+    int first = 0;
+    while (left > 0) {
+      const ssize_t n = writev(fd_, parts + first, 2 - first);
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN) {
@@ -135,7 +139,14 @@ class FdWriter final : public LineWriter {
         }
         return Fail("write " + fdName(fd_) + ": " + errnoText(errno));
       }
-      off += static_cast<std::size_t>(n);
+      left -= static_cast<std::size_t>(n);
+      for (auto done = static_cast<std::size_t>(n); done > 0 && first < 2;) {
+        const std::size_t take = std::min(done, parts[first].iov_len);
+        parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + take;
+        parts[first].iov_len -= take;
+        done -= take;
+        if (parts[first].iov_len == 0) ++first;
+      }
     }
     return {};
   }
@@ -205,6 +216,16 @@ SignalScope::~SignalScope() {
   while (write(impl_->pipe.w, &q, 1) < 0 && errno == EINTR) {
   }
   impl_->thread.join();
+}
+
+void tuneAllocator() {
+#ifdef __GLIBC__
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest value glibc accepts
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+  });
+#endif
 }
 
 std::string logPrefix() {

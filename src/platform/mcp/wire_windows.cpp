@@ -126,6 +126,8 @@ SignalScope::~SignalScope() {
   gSignalCtx = nullptr;
 }
 
+void tuneAllocator() {}
+
 std::string logPrefix() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};

@@ -1,0 +1,42 @@
+// Long texts take a fast path through the string encoder; it must escape exactly what the
+// byte-by-byte path escapes, wherever the special bytes fall.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/json/json.hpp"
+#include "platform/text/utf8.hpp"
+
+namespace ovmcp::json {
+namespace {
+
+TEST(EncodeString, EscapesTheSameWhereverSpecialBytesFall) {
+  const std::string specials[] = {"<", ">", "&", "\"", "\\", "\n", "\x01", "\x7f", "\xff", "\xe2\x80\xa8", "\xc3\xa9"};
+  for (const auto& special : specials) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string s(24, 'a');
+      s.insert(at, special);
+      const std::string encoded = encodeString(s);
+      auto back = parse(encoded);
+      ASSERT_TRUE(back) << encoded;
+      EXPECT_EQ(back->get<std::string>(), utf8::sanitize(s)) << encoded;
+      EXPECT_EQ(encoded, encodeString(s.substr(0, at)).substr(0, at + 1) + encodeString(s.substr(at)).substr(1)) << at;
+    }
+  }
+}
+
+TEST(EncodeString, RoundTripsRandomBytes) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string s(static_cast<std::size_t>(rng() % 300), '\0');
+    for (auto& c : s) c = static_cast<char>(rng() % 4 == 0 ? rng() % 256 : 'a' + rng() % 26);
+    const std::string encoded = encodeString(s);
+    for (char c : std::string("<>&\n")) EXPECT_EQ(encoded.find(c), std::string::npos);
+    auto back = parse(encoded);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->get<std::string>(), utf8::sanitize(s));
+  }
+}
+
+}  // namespace
+}  // namespace ovmcp::json
