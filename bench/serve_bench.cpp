@@ -1,0 +1,180 @@
+// The real `ov-mcp serve` started the way an agent starts it, measured beside what its
+// credential lookup alone costs, in the same run:
+//   - process start to the tools/list reply of `ov-mcp serve`,
+//   - process start to the end of the lookup in a program that does nothing else,
+//   - spawn and exit of /bin/true, for scale.
+// The goal: serve's start-up costs at most 3 ms more than the lookup. It prints figures and
+// never fails. Needs a Secret Service, so run it in a private keyring session:
+//
+//   tests/e2e/credentials/with_keyring.sh bench-serve <ov-mcp>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "credstore/store.hpp"
+#include "platform/keyring/keyring.hpp"
+#include "support/fake_api.hpp"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Starts argv with pipes on its standard input and output; standard error is inherited.
+struct Spawned {
+  pid_t pid = -1;
+  int in = -1, out = -1;
+};
+
+Spawned spawn(const std::vector<std::string>& argv) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) std::perror("pipe");
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&fa, fd);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  Spawned s;
+  if (posix_spawn(&s.pid, args[0], &fa, nullptr, args.data(), environ) != 0) std::perror("posix_spawn");
+  posix_spawn_file_actions_destroy(&fa);
+  close(in[0]);
+  close(out[1]);
+  s.in = in[1];
+  s.out = out[0];
+  return s;
+}
+
+// Closes the child's input, drains its output and returns its exit status.
+int finish(Spawned& s) {
+  close(s.in);
+  char buf[4096];
+  while (read(s.out, buf, sizeof buf) > 0) {
+  }
+  close(s.out);
+  int status = 0;
+  waitpid(s.pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads until `lines` line breaks have arrived; false at end of output.
+bool readLines(int fd, int lines) {
+  char buf[1 << 16];
+  while (lines > 0) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    lines -= static_cast<int>(std::count(buf, buf + n, '\n'));
+  }
+  return true;
+}
+
+const std::string kOpening =
+    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})"
+    "\n"
+    R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+    "\n"
+    R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"
+    "\n";
+
+double serveToToolsList(const std::string& ovmcp, bool& ok) {
+  const auto t0 = Clock::now();
+  Spawned s = spawn({ovmcp, "serve"});
+  ok = write(s.in, kOpening.data(), kOpening.size()) == static_cast<ssize_t>(kOpening.size()) && readLines(s.out, 2);
+  const double ms = millis(Clock::now() - t0);
+  ok = finish(s) == 0 && ok;
+  return ms;
+}
+
+// Start until the first line of output (or the end, for programs that print nothing).
+double startToFirstLine(const std::vector<std::string>& argv, bool& ok) {
+  const auto t0 = Clock::now();
+  Spawned s = spawn(argv);
+  readLines(s.out, 1);
+  const double ms = millis(Clock::now() - t0);
+  ok = finish(s) == 0;
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ovmcp;
+  // The bare lookup, as its own process: what serve cannot avoid paying.
+  if (argc == 2 && std::string(argv[1]) == "--lookup-once") {
+    const bool found = keyring::System()->Get(credstore::kService, credstore::kAccount).has_value();
+    // The line marks the moment the lookup is done; tearing the process down is not counted.
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    return found ? 0 : 1;
+  }
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench-serve <ov-mcp>  (inside tests/e2e/credentials/with_keyring.sh)\n");
+    return 0;
+  }
+  const std::string ovmcp = argv[1];
+  char self[4096];
+  const ssize_t selfLen = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (selfLen <= 0) return 0;
+  const std::string selfPath(self, static_cast<std::size_t>(selfLen));
+
+  testsupport::FakeApi api;
+  api.AddCannedRoutes(1024);
+  const auto store = keyring::System();
+  const auto cold = Clock::now();
+  if (auto saved = credstore::Save(*store, {"test-client", "test-secret", api.BaseURL(), true}); !saved) {
+    std::printf("serve benchmark skipped: cannot store credentials: %s\n", saved.error().message().c_str());
+    return 0;
+  }
+  const double firstSave = millis(Clock::now() - cold);
+  const auto warm = Clock::now();
+  (void)store->Get(credstore::kService, credstore::kAccount);
+  const double warmLookup = millis(Clock::now() - warm);
+  std::printf("serve benchmark: %s against %s\n\n", ovmcp.c_str(), api.BaseURL().c_str());
+
+  // Interleaved, so that all three see the same machine state.
+  std::vector<double> serve, lookup, trueOnly;
+  bool allOk = true;
+  for (int i = 0; i < 43; ++i) {
+    bool ok1 = true, ok2 = true, ok3 = true;
+    const double s = serveToToolsList(ovmcp, ok1);
+    const double l = startToFirstLine({selfPath, "--lookup-once"}, ok2);
+    const double t = startToFirstLine({"/bin/true"}, ok3);
+    allOk = allOk && ok1 && ok2 && ok3;
+    if (i < 3) continue;  // warm-up
+    serve.push_back(s);
+    lookup.push_back(l);
+    trueOnly.push_back(t);
+  }
+  std::printf("serve: start to tools/list reply   median %6.2f ms   p90 %6.2f ms\n", median(serve), percentile(serve, 0.9));
+  std::printf("bare Secret Service lookup process median %6.2f ms   p90 %6.2f ms\n", median(lookup), percentile(lookup, 0.9));
+  std::printf("spawn and exit of /bin/true        median %6.2f ms\n", median(trueOnly));
+  std::printf("in this process: first keyring call (connects) %.2f ms, a lookup on the open connection %.2f ms\n",
+              firstSave, warmLookup);
+  const double overhead = median(serve) - median(lookup);
+  std::printf("\nserve beyond the lookup: %.2f ms (goal: at most 3 ms)%s%s\n", overhead,
+              overhead <= 3 ? "" : "   ABOVE GOAL", allOk ? "" : "   (some runs failed!)");
+  (void)credstore::Delete(*store);
+  return 0;
+}
