@@ -23,6 +23,9 @@ inline constexpr std::chrono::seconds kRequestTimeout{30};
 struct Options {
   oauth2::Clock clock;
   std::shared_ptr<http::Transport> base;
+
+  oauth2::Clock clockOrSystem() const;
+  std::shared_ptr<http::Transport> baseOrDefault() const;
 };
 
 // The client-credentials configuration of a record: its id and secret, and the token URL

@@ -9,7 +9,7 @@ Result<mcpcore::AuthProvider> Provider(const Context& ctx, const credstore::Cred
   auto baseURL = record.BaseURL();
   if (!baseURL) return std::unexpected(baseURL.error());
   const mcpcore::CallTarget target{
-      std::make_shared<Transport>(*source, options.base ? options.base : http::DefaultTransport()), *baseURL};
+      std::make_shared<Transport>(*source, options.baseOrDefault()), *baseURL};
   return mcpcore::AuthProvider([target](const Context&) -> Result<mcpcore::CallTarget> { return target; });
 }
 

@@ -1,13 +1,9 @@
 #include "auth/auth.hpp"
 
 namespace ovmcp::auth {
-namespace {
+oauth2::Clock Options::clockOrSystem() const { return clock ? clock : oauth2::SystemClock(); }
 
-std::shared_ptr<http::Transport> baseOf(const Options& options) {
-  return options.base ? options.base : http::DefaultTransport();
-}
-
-}  // namespace
+std::shared_ptr<http::Transport> Options::baseOrDefault() const { return base ? base : http::DefaultTransport(); }
 
 Result<oauth2::Config> config(const credstore::Credentials& record) {
   auto base = record.BaseURL();
@@ -17,14 +13,14 @@ Result<oauth2::Config> config(const credstore::Credentials& record) {
 
 http::Client tokenHTTPClient(const Context&, const Options& options) {
   // Contexts carry no HTTP client in this program, so there is nothing to take over.
-  return http::Client(baseOf(options), kRequestTimeout);
+  return http::Client(options.baseOrDefault(), kRequestTimeout);
 }
 
 Result<std::shared_ptr<oauth2::TokenSource>> TokenSource(const Context& ctx, const credstore::Credentials& record,
                                                          const Options& options) {
   auto cfg = config(record);
   if (!cfg) return std::unexpected(cfg.error());
-  auto clock = options.clock ? options.clock : oauth2::SystemClock();
+  const auto clock = options.clockOrSystem();
   auto fetch = [client = tokenHTTPClient(ctx, options), ctx, cfg = *cfg, clock] {
     return oauth2::RequestToken(client, ctx, cfg, clock);
   };
@@ -34,7 +30,7 @@ Result<std::shared_ptr<oauth2::TokenSource>> TokenSource(const Context& ctx, con
 Result<http::Client> HTTPClient(const Context& ctx, const credstore::Credentials& record, const Options& options) {
   auto source = TokenSource(ctx, record, options);
   if (!source) return std::unexpected(source.error());
-  return http::Client(std::make_shared<Transport>(*source, baseOf(options)), kRequestTimeout);
+  return http::Client(std::make_shared<Transport>(*source, options.baseOrDefault()), kRequestTimeout);
 }
 
 }  // namespace ovmcp::auth

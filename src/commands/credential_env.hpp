@@ -19,6 +19,16 @@ struct CredentialEnv {
   auth::Options auth;
 };
 
+// A child context with a deadline, released when the scope ends on whatever path.
+class ScopedDeadline {
+ public:
+  ScopedDeadline(const Context& parent, Context::Clock::duration timeout) : ctx(parent.WithTimeout(timeout)) {}
+  ~ScopedDeadline() { ctx.Cancel(); }
+  ScopedDeadline(const ScopedDeadline&) = delete;
+  ScopedDeadline& operator=(const ScopedDeadline&) = delete;
+  const Context ctx;
+};
+
 // The OS credential store, the real console, the wall clock and the default HTTP transport.
 CredentialEnv DefaultCredentialEnv();
 

@@ -46,12 +46,6 @@ std::string trimLineEnd(std::string s) {
   return s;
 }
 
-// Ends a deadline's context on every way out of a scope.
-struct CancelOnExit {
-  Context ctx;
-  ~CancelOnExit() { ctx.Cancel(); }
-};
-
 class Login {
  public:
   Login(cli::Invocation& inv, const CredentialEnv& env) : inv_(inv), env_(env) {}
@@ -124,18 +118,10 @@ class Login {
   // the next program that reads the same input.
   Result<std::string> readSecretFromStdin() {
     sys::UnbufferStdin();
-    std::streambuf* buf = inv_.streams.in.rdbuf();
+    std::istream& in = inv_.streams.in;
     std::string line;
-    for (;;) {
-      int c = std::char_traits<char>::eof();
-      try {
-        c = buf->sbumpc();
-      } catch (const std::exception& e) {
-        return Fail(Error::Wrap("reading client secret from stdin: ", Error(e.what())));
-      }
-      if (c == std::char_traits<char>::eof() || c == '\n') break;
-      line += static_cast<char>(c);
-    }
+    for (char c; in.get(c) && c != '\n';) line += c;
+    if (in.bad()) return Fail("reading client secret from stdin: input/output error");
     return trimLineEnd(std::move(line));
   }
 
@@ -166,7 +152,7 @@ class Login {
   }
 
   Result<void> verifyCredentials(const credstore::Credentials& record) {
-    const CancelOnExit deadline{inv_.ctx.WithTimeout(kVerifyTimeout)};
+    const ScopedDeadline deadline(inv_.ctx, kVerifyTimeout);
     auto source = auth::TokenSource(deadline.ctx, record, env_.auth);
     if (!source) return std::unexpected(source.error());
     // The token itself is not needed; getting one proves the pair.

@@ -17,11 +17,6 @@ constexpr std::size_t kErrorBodyBytes = 2048;
 // The instant Go-style tooling prints for "no expiry".
 constexpr const char* kZeroInstant = "0001-01-01T00:00:00Z";
 
-struct CancelOnExit {
-  Context ctx;
-  ~CancelOnExit() { ctx.Cancel(); }
-};
-
 Result<void> reportToken(const Context& ctx, std::ostream& out, const credstore::Credentials& record,
                          const auth::Options& options) {
   auto source = auth::TokenSource(ctx, record, options);
@@ -82,7 +77,7 @@ cli::Command statusCmd(CredentialEnv env) {
     out << "Host:      " << *baseURL << "\n";
     out << "Client ID: " << record->ClientID << "\n";
     // One deadline over both token requests and the ping.
-    const CancelOnExit deadline{inv.ctx.WithTimeout(kStatusTimeout)};
+    const ScopedDeadline deadline(inv.ctx, kStatusTimeout);
     if (auto ok = reportToken(deadline.ctx, out, *record, env.auth); !ok) return ok;
     return pingAPI(deadline.ctx, out, *baseURL, *record, env.auth);
   };

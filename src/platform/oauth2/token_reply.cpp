@@ -102,49 +102,60 @@ Result<void> checkStringMembers(const json::Value& obj) {
   return {};
 }
 
+// What a reply carries before it is judged: its members and its lifetime in seconds.
+struct Reply {
+  json::Value raw;
+  long long expiresIn = 0;
+};
+
+Result<Reply> readFormReply(std::string_view body) {
+  auto form = parseForm(body);
+  if (!form) return std::unexpected(form.error());
+  // An unreadable lifetime counts as none, as form replies carry no types.
+  const long long expiresIn = parseInteger(member(*form, "expires_in")).value_or(0);
+  return Reply{std::move(*form), expiresIn};
+}
+
+Result<Reply> readJSONReply(std::string_view body) {
+  auto parsed = json::parse(body);
+  if (!parsed) return std::unexpected(parsed.error());
+  if (parsed->is_null()) return Reply{json::Value::object(), 0};
+  if (!parsed->is_object()) return Fail("the reply is not a JSON object");
+  if (auto ok = checkStringMembers(*parsed); !ok) return std::unexpected(ok.error());
+  long long expiresIn = 0;
+  if (const auto it = parsed->find("expires_in"); it != parsed->end()) {
+    auto lifetime = jsonExpiresIn(*it);
+    if (!lifetime) return std::unexpected(lifetime.error());
+    expiresIn = *lifetime;
+  }
+  return Reply{std::move(*parsed), expiresIn};
+}
+
 }  // namespace
 
 Result<Token> ParseTokenReply(int status, std::string_view statusText, std::string_view contentType,
                               std::string_view body, TimePoint receivedAt) {
   const bool failureStatus = status < 200 || status > 299;
-  Token token;
-  ReplyError replyError;
-  long long expiresIn = 0;
-
   const std::string type = mediaType(contentType);
-  if (type == "application/x-www-form-urlencoded" || type == "text/plain") {
-    auto form = parseForm(body);
-    if (!form) {
-      if (failureStatus) return Fail(retrieveError(status, statusText, body, replyError));
-      return Wrap("oauth2: cannot parse response: ", form.error());
-    }
-    token.Raw = std::move(*form);
-    // An unreadable lifetime counts as none, as form replies carry no types.
-    expiresIn = parseInteger(member(token.Raw, "expires_in")).value_or(0);
-  } else {
-    auto parsed = json::parse(body);
-    Result<void> shape = parsed ? checkStringMembers(parsed->is_object() ? *parsed : json::Value::object())
-                                : Result<void>(std::unexpected(parsed.error()));
-    if (parsed && !parsed->is_object() && !parsed->is_null()) shape = Fail("the reply is not a JSON object");
-    Result<long long> lifetime = 0;
-    if (shape && parsed->is_object() && parsed->contains("expires_in")) lifetime = jsonExpiresIn(parsed->at("expires_in"));
-    if (!shape || !lifetime) {
-      if (failureStatus) return Fail(retrieveError(status, statusText, body, replyError));
-      return Wrap("oauth2: cannot parse json: ", shape ? lifetime.error() : shape.error());
-    }
-    if (parsed->is_object()) token.Raw = std::move(*parsed);
-    expiresIn = *lifetime;
+  const bool form = type == "application/x-www-form-urlencoded" || type == "text/plain";
+  auto reply = form ? readFormReply(body) : readJSONReply(body);
+  if (!reply) {
+    if (failureStatus) return Fail(retrieveError(status, statusText, body, {}));
+    return Wrap(form ? "oauth2: cannot parse response: " : "oauth2: cannot parse json: ", reply.error());
   }
 
+  Token token;
+  token.Raw = std::move(reply->raw);
   token.AccessToken = member(token.Raw, "access_token");
   token.TokenType = member(token.Raw, "token_type");
   token.RefreshToken = member(token.Raw, "refresh_token");
-  replyError = {member(token.Raw, "error"), member(token.Raw, "error_description"), member(token.Raw, "error_uri")};
+  const ReplyError replyError{member(token.Raw, "error"), member(token.Raw, "error_description"),
+                              member(token.Raw, "error_uri")};
 
   // Servers should answer an error with 400, but some answer 200 with an "error" member.
   if (failureStatus || !replyError.code.empty()) return Fail(retrieveError(status, statusText, body, replyError));
   if (token.AccessToken.empty()) return Fail("oauth2: server response missing access_token");
-  expiresIn = std::clamp(expiresIn, -kMaxExpiresIn, kMaxExpiresIn);
+  const long long expiresIn = std::clamp(reply->expiresIn, -kMaxExpiresIn, kMaxExpiresIn);
   if (expiresIn != 0) token.Expiry = receivedAt + std::chrono::seconds(expiresIn);
   return token;
 }
