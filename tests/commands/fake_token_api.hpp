@@ -20,6 +20,8 @@ class FakeTokenAPI {
  public:
   FakeTokenAPI() {
     server_.set_tcp_nodelay(true);
+    // Pooled client connections would otherwise hold stop() up for the keep-alive time.
+    server_.set_keep_alive_timeout(0);
     server_.Post("/connect/token", [this](const httplib::Request& req, httplib::Response& res) {
       ++tokenRequests;
       std::lock_guard lock(mu_);

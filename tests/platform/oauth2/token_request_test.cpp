@@ -17,6 +17,8 @@ class TokenEndpoint {
  public:
   explicit TokenEndpoint(httplib::Server::Handler handler) {
     server_.set_tcp_nodelay(true);
+    // Pooled client connections would otherwise hold stop() up for the keep-alive time.
+    server_.set_keep_alive_timeout(0);
     server_.Post("/connect/token", [this, handler](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(mu_);
