@@ -35,6 +35,9 @@ Result<Credentials> NormalizeCredentials(const Credentials& record, bool allowLo
 // A fresh copy of the production hosts, in the order users see them; the first is the default.
 std::vector<std::string> ProductionHosts();
 
+// The production hosts joined by ", ", as messages and help texts show them.
+std::string ProductionHostList();
+
 // True when the host would be accepted as a local host if the opt-in were given.
 bool isLegacyLocalHTTPHost(std::string_view host);
 

@@ -48,15 +48,6 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-std::string productionHostList() {
-  std::string out;
-  for (const auto h : build::kProductionHosts) {
-    if (!out.empty()) out += ", ";
-    out += h;
-  }
-  return out;
-}
-
 bool isProductionHost(std::string_view name) {
   return std::find(build::kProductionHosts.begin(), build::kProductionHosts.end(), name) !=
          build::kProductionHosts.end();
@@ -104,7 +95,7 @@ Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
     return name;
   }
   if (!allowLocalHTTP) {
-    return Fail("host " + q + " is not an allowed production host (expected one of: " + productionHostList() + ")");
+    return Fail("host " + q + " is not an allowed production host (expected one of: " + ProductionHostList() + ")");
   }
   if (!isLoopbackHost(name)) return Fail("local HTTP host " + q + " must be localhost or loopback");
   // Text without a scheme of its own counts as HTTP here.
@@ -130,6 +121,15 @@ Result<std::string> Credentials::BaseURL() const {
 
 std::vector<std::string> ProductionHosts() {
   return {build::kProductionHosts.begin(), build::kProductionHosts.end()};
+}
+
+std::string ProductionHostList() {
+  std::string out;
+  for (const auto h : build::kProductionHosts) {
+    if (!out.empty()) out += ", ";
+    out += h;
+  }
+  return out;
 }
 
 bool isLegacyLocalHTTPHost(std::string_view host) {

@@ -145,11 +145,8 @@ TEST(Provider, GivesEveryCallTheSameTargetWithoutTouchingTheNetwork) {
   EXPECT_EQ(first->Transport, second->Transport);
   EXPECT_TRUE(base->sent.empty());
   EXPECT_EQ(Provider(Context(), {"i", "s", "localhost", false}).error().message(),
-            "host \"localhost\" is not an allowed production host (expected one of: " + [] {
-              std::string out;
-              for (const auto& h : credstore::ProductionHosts()) out += (out.empty() ? "" : ", ") + h;
-              return out;
-            }() + ")");
+            "host \"localhost\" is not an allowed production host (expected one of: " +
+                credstore::ProductionHostList() + ")");
 }
 
 }  // namespace

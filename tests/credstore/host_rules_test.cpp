@@ -9,11 +9,7 @@ namespace ovmcp::credstore {
 namespace {
 
 const std::string P = ProductionHosts()[0];
-const std::string kAllHosts = [] {
-  std::string out;
-  for (const auto& h : ProductionHosts()) out += (out.empty() ? "" : ", ") + h;
-  return out;
-}();
+const std::string kAllHosts = ProductionHostList();
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -80,12 +80,7 @@ TEST_F(StoreTest, LoadExplainsPlantedRecordsWithoutShowingTheirBytes) {
       {R"({"client_id":"i","client_secret":"CANARY","host":"retired.example.com"})",
        "validating stored credentials: host \"retired.example.com\" is not an allowed production host (expected one "
        "of: " +
-           [] {
-             std::string out;
-             for (const auto& h : ProductionHosts()) out += (out.empty() ? "" : ", ") + h;
-             return out;
-           }() +
-           ")"},
+           ProductionHostList() + ")"},
   };
   for (const auto& c : cases) {
     plant(c.planted);
