@@ -37,7 +37,9 @@ class Store {
   virtual Result<void> Delete(std::string_view service, std::string_view account) = 0;
 };
 
-// The store of the operating system this program was built for.
+// The store of the operating system this program was built for. On Linux the first call may
+// name the session bus in the environment (see session_bus.hpp): make it while the process
+// still has one thread.
 std::shared_ptr<Store> System();
 
 // A store in memory, for tests. Thread-safe.

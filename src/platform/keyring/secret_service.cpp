@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -24,33 +23,27 @@ constexpr const char* kLabel = "ov-mcp: Varnetis API client credentials";
 constexpr const char* kDaemonHint =
     "a keyring daemon such as GNOME Keyring or KWallet must be running (and unlocked) in your desktop session";
 
-// The session bus address is settled once, before GLib first reads it. Returns an error when
-// no session bus can be found at all.
-std::optional<Error> ensureSessionBus() {
-  static std::once_flag once;
-  static std::optional<Error> failure;
-  std::call_once(once, [] {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0') return;
-    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    const auto uid = static_cast<unsigned long>(::getuid());
-    const auto socket = sessionBusSocket(runtimeDir ? std::optional<std::string_view>(runtimeDir) : std::nullopt, uid,
-                                         [](const std::string& path) {
-                                           struct stat st{};
-                                           return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-                                         });
-    if (socket) {
-      // Runs before any thread of ours or of GLib reads the environment.
-      ::setenv("DBUS_SESSION_BUS_ADDRESS", unixBusAddress(*socket).c_str(), 1);
-      return;
-    }
-    std::string places = "/run/user/" + std::to_string(uid) + "/bus";
-    if (runtimeDir != nullptr && *runtimeDir != '\0') places = std::string(runtimeDir) + "/bus or " + places;
-    failure = Error("cannot reach the Secret Service: no D-Bus session bus found (DBUS_SESSION_BUS_ADDRESS is unset "
-                    "and there is no socket at " +
-                    places + "); " + kDaemonHint);
-  });
-  return failure;
+// Settles the session bus address before GLib first reads it: when the environment names no
+// bus, the usual socket is named instead. Returns an error when no session bus can be found.
+std::optional<Error> settleSessionBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return std::nullopt;
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  const auto uid = static_cast<unsigned long>(::getuid());
+  const auto socket = sessionBusSocket(runtimeDir ? std::optional<std::string_view>(runtimeDir) : std::nullopt, uid,
+                                       [](const std::string& path) {
+                                         struct stat st{};
+                                         return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+                                       });
+  if (socket) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", unixBusAddress(*socket).c_str(), 1);
+    return std::nullopt;
+  }
+  std::string places = "/run/user/" + std::to_string(uid) + "/bus";
+  if (runtimeDir != nullptr && *runtimeDir != '\0') places = std::string(runtimeDir) + "/bus or " + places;
+  return Error("cannot reach the Secret Service: no D-Bus session bus found (DBUS_SESSION_BUS_ADDRESS is unset and "
+               "there is no socket at " +
+               places + "); " + kDaemonHint);
 }
 
 // Turns a GError into an Error, explaining the usual "no keyring daemon" cases in words a
@@ -107,9 +100,11 @@ class Attributes {
 
 class SecretServiceStore : public Store {
  public:
+  SecretServiceStore() : noBus_(settleSessionBus()) {}
+
   Result<void> Set(std::string_view service, std::string_view account, std::string_view secret) override {
     if (auto ok = CheckSize(service, secret); !ok) return ok;
-    if (auto e = ensureSessionBus()) return Fail(*e);
+    if (noBus_) return Fail(*noBus_);
     Attributes attrs(service, account);
     SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
     GError* err = nullptr;
@@ -121,7 +116,7 @@ class SecretServiceStore : public Store {
   }
 
   Result<std::string> Get(std::string_view service, std::string_view account) override {
-    if (auto e = ensureSessionBus()) return Fail(*e);
+    if (noBus_) return Fail(*noBus_);
     Attributes attrs(service, account);
     GError* err = nullptr;
     SecretValue* value = secret_service_lookup_sync(nullptr, nullptr, attrs.get(), nullptr, &err);
@@ -135,7 +130,7 @@ class SecretServiceStore : public Store {
   }
 
   Result<void> Delete(std::string_view service, std::string_view account) override {
-    if (auto e = ensureSessionBus()) return Fail(*e);
+    if (noBus_) return Fail(*noBus_);
     Attributes attrs(service, account);
     GError* err = nullptr;
     const gboolean removed = secret_service_clear_sync(nullptr, nullptr, attrs.get(), nullptr, &err);
@@ -143,10 +138,15 @@ class SecretServiceStore : public Store {
     if (!removed) return Fail(NotFound());
     return {};
   }
+
+ private:
+  std::optional<Error> noBus_;
 };
 
 }  // namespace
 
+// The environment is changed here, so the first call must come while the process has a single
+// thread: the entry point builds the commands, and with them this store, before anything runs.
 std::shared_ptr<Store> System() {
   static const auto store = std::make_shared<SecretServiceStore>();
   return store;
