@@ -1,7 +1,8 @@
 // The real `ov-mcp serve` started the way an agent starts it, measured beside what its
 // credential lookup alone costs, in the same run:
 //   - process start to the tools/list reply of `ov-mcp serve`,
-//   - process start to the end of the lookup in a program that does nothing else,
+//   - process start to the end of the lookup in a lean program that does nothing else
+//     (bench-keyring-lookup),
 //   - spawn and exit of /bin/true, for scale.
 // The goal: serve's start-up costs at most 3 ms more than the lookup. It prints figures and
 // never fails. Needs a Secret Service, so run it in a private keyring session:
@@ -121,23 +122,11 @@ double startToFirstLine(const std::vector<std::string>& argv, bool& ok) {
 
 int main(int argc, char** argv) {
   using namespace ovmcp;
-  // The bare lookup, as its own process: what serve cannot avoid paying.
-  if (argc == 2 && std::string(argv[1]) == "--lookup-once") {
-    const bool found = keyring::System()->Get(credstore::kService, credstore::kAccount).has_value();
-    // The line marks the moment the lookup is done; tearing the process down is not counted.
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-    return found ? 0 : 1;
-  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: bench-serve <ov-mcp>  (inside tests/e2e/credentials/with_keyring.sh)\n");
     return 0;
   }
   const std::string ovmcp = argv[1];
-  char self[4096];
-  const ssize_t selfLen = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (selfLen <= 0) return 0;
-  const std::string selfPath(self, static_cast<std::size_t>(selfLen));
 
   testsupport::FakeApi api;
   api.AddCannedRoutes(1024);
@@ -159,7 +148,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 43; ++i) {
     bool ok1 = true, ok2 = true, ok3 = true;
     const double s = serveToToolsList(ovmcp, ok1);
-    const double l = startToFirstLine({selfPath, "--lookup-once"}, ok2);
+    const double l = startToFirstLine({OVMCP_LOOKUP}, ok2);
     const double t = startToFirstLine({"/bin/true"}, ok3);
     allOk = allOk && ok1 && ok2 && ok3;
     if (i < 3) continue;  // warm-up
