@@ -18,6 +18,6 @@ jobs=$(nproc)
 scripts/build.sh build -DOVMCP_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-scripts/build.sh build-asan -DOVMCP_WERROR=ON -DOVMCP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+scripts/build.sh build-asan -DOVMCP_WERROR=ON -DOVMCP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- --target unit_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
