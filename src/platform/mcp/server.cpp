@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/mcp/base64.hpp"
+#include "platform/text/base64.hpp"
 #include "platform/mcp/messages.hpp"
 #include "platform/text/quote.hpp"
 
@@ -186,7 +186,7 @@ std::string Server::handleToolsList(const json::Value& id, const json::Value& ms
   std::string after;
   bool filter = false;
   if (cursor != nullptr && cursor->is_string() && !cursor->get_ref<const std::string&>().empty()) {
-    auto decoded = decodeBase64(cursor->get_ref<const std::string&>());
+    auto decoded = base64::decode(cursor->get_ref<const std::string&>());
     if (!decoded) return errorReply(id, kInvalidParams, decoded.error().message());
     after = std::move(*decoded);
     filter = true;

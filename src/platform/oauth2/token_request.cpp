@@ -1,4 +1,4 @@
-#include "platform/oauth2/base64.hpp"
+#include "platform/text/base64.hpp"
 #include "platform/oauth2/token.hpp"
 #include "platform/text/percent.hpp"
 
@@ -25,7 +25,7 @@ Result<Token> RequestToken(const http::Client& client, const Context& ctx, const
   req.body = "grant_type=client_credentials";
   req.headers.Set("Content-Type", "application/x-www-form-urlencoded");
   req.headers.Set("Authorization",
-                  "Basic " + base64(percent::formField(config.ClientID) + ":" + percent::formField(config.ClientSecret)));
+                  "Basic " + base64::encode(percent::formField(config.ClientID) + ":" + percent::formField(config.ClientSecret)));
 
   auto resp = client.Do(std::move(req));
   if (!resp) return Fail(withoutSecret(resp.error(), config.ClientSecret));

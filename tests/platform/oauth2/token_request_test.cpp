@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/oauth2/base64.hpp"
+#include "platform/text/base64.hpp"
 #include "platform/oauth2/token.hpp"
 
 namespace ovmcp::oauth2 {
@@ -77,7 +77,7 @@ TEST(TokenRequest, PostsTheGrantWithFormEncodedBasicAuth) {
   EXPECT_EQ(token->AccessToken, "tok");
   EXPECT_EQ(*token->Expiry, kNow + std::chrono::seconds(3600));
   EXPECT_EQ(token->Extra("scope"), "apps:read");
-  EXPECT_EQ(endpoint.authorization(), "Basic " + base64("my+id%3A1:s3c%3Ar+t%25%26"));
+  EXPECT_EQ(endpoint.authorization(), "Basic " + base64::encode("my+id%3A1:s3c%3Ar+t%25%26"));
   EXPECT_EQ(endpoint.contentType(), "application/x-www-form-urlencoded");
   EXPECT_EQ(endpoint.body(), "grant_type=client_credentials");
 }

@@ -1,15 +1,16 @@
-#include "platform/mcp/base64.hpp"
+#include "platform/text/base64.hpp"
 
 #include <array>
 
-namespace ovmcp::mcp {
+namespace ovmcp::base64 {
 namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<unsigned char, 256> makeMap() {
   std::array<unsigned char, 256> m{};
   for (auto& v : m) v = 0xff;
-  constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (unsigned char i = 0; i < 64; ++i) m[static_cast<unsigned char>(alphabet[i])] = i;
+  for (unsigned char i = 0; i < 64; ++i) m[static_cast<unsigned char>(kAlphabet[i])] = i;
   return m;
 }
 constexpr auto kDecode = makeMap();
@@ -20,7 +21,32 @@ bool isNewline(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
-Result<std::string> decodeBase64(std::string_view src) {
+std::string encode(std::string_view data) {
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= data.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(data[i]) << 16 | static_cast<unsigned char>(data[i + 1]) << 8 |
+                       static_cast<unsigned char>(data[i + 2]);
+    out += kAlphabet[v >> 18];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += kAlphabet[v & 63];
+  }
+  const std::size_t rest = data.size() - i;
+  if (rest > 0) {
+    unsigned v = static_cast<unsigned char>(data[i]) << 16;
+    if (rest == 2) v |= static_cast<unsigned char>(data[i + 1]) << 8;
+    out += kAlphabet[v >> 18];
+    out += kAlphabet[(v >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+
+Result<std::string> decode(std::string_view src) {
   std::string out;
   out.reserve(src.size() / 4 * 3);
   std::size_t si = 0;
@@ -67,4 +93,4 @@ Result<std::string> decodeBase64(std::string_view src) {
   return out;
 }
 
-}  // namespace ovmcp::mcp
+}  // namespace ovmcp::base64
