@@ -1,7 +1,7 @@
 # Helpers for the command-line end-to-end tests. Source it with the binary as $1.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 bin=$(realpath "$1")
-failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -9,19 +9,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 ln -s "$bin" "$work/bin/ov-mcp"
 PATH="$work/bin:$PATH"
-
-fail() {
-  printf 'FAIL: %s\n' "$1" >&2
-  failures=$((failures + 1))
-}
-
-# expect_eq <what> <got> <want>
-expect_eq() {
-  if [[ $2 != "$3" ]]; then
-    fail "$1"
-    printf '  got:  %q\n  want: %q\n' "$2" "$3" >&2
-  fi
-}
 
 # run <args...>: runs ov-mcp with no input; sets rc, out and err (whole, trailing newlines kept).
 run() {
@@ -32,9 +19,6 @@ run() {
 }
 
 finish() {
-  if ((failures)); then
-    printf '%d check(s) failed\n' "$failures" >&2
-    exit 1
-  fi
+  report_failures
   exit 0
 }

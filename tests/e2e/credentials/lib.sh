@@ -1,33 +1,12 @@
 # Helpers for the credential end-to-end scripts. Source it after setting bin (ov-mcp) and
 # fake_api; it starts the fake API with the test client's credentials.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 work=$(mktemp -d)
-failures=0
 secret="CANARY-e2e-$$-s3cr3t"
 client_id="e2e-client"
 # Every stdout and stderr of ov-mcp is kept here, to prove the secret never shows.
 : >"$work/everything"
-
-fail() {
-  printf 'FAIL: %s\n' "$1" >&2
-  failures=$((failures + 1))
-}
-
-# expect_eq <what> <got> <want>
-expect_eq() {
-  if [[ $2 != "$3" ]]; then
-    fail "$1"
-    printf '  got:  %q\n  want: %q\n' "$2" "$3" >&2
-  fi
-}
-
-# expect_match <what> <got> <extended regex>
-expect_match() {
-  if ! [[ $2 =~ $3 ]]; then
-    fail "$1"
-    printf '  got:  %q\n  want: /%s/\n' "$2" "$3" >&2
-  fi
-}
 
 # run <args...>: runs ov-mcp with standard input from $input (default: none); sets rc, out, err.
 run() {
@@ -69,9 +48,6 @@ finish() {
   fi
   rm -rf "$work"
   kill "$api_pid" 2>/dev/null
-  if ((failures)); then
-    printf '%d check(s) failed\n' "$failures" >&2
-    exit 1
-  fi
+  report_failures
   exit 0
 }

@@ -2,23 +2,12 @@
 # address that leads nowhere, and a bus on which no keyring daemon runs.
 #   no_keyring.sh <ov-mcp>
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 bin=$1
-failures=0
 work=$(mktemp -d)
 daemon_pid=""
 trap '[ -n "$daemon_pid" ] && kill "$daemon_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-fail() {
-  printf 'FAIL: %s\n' "$1" >&2
-  failures=$((failures + 1))
-}
-# expect_prefix <what> <got> <want prefix>
-expect_prefix() {
-  if [[ $2 != "$3"* ]]; then
-    fail "$1"
-    printf '  got:  %q\n  want: %q...\n' "$2" "$3" >&2
-  fi
-}
 hint="a keyring daemon such as GNOME Keyring or KWallet must be running (and unlocked) in your desktop session"
 
 # run <env assignments...> -- <args...>: ov-mcp in a clean environment, standard input from
@@ -65,7 +54,4 @@ CONF
     "error: writing to keychain: the Secret Service (org.freedesktop.secrets) is not available on the D-Bus session bus; $hint ("
 fi
 
-if ((failures)); then
-  printf '%d check(s) failed\n' "$failures" >&2
-  exit 1
-fi
+report_failures

@@ -2,22 +2,10 @@
 # ov-mcp install, end to end: the files it writes, what it prints, and what it refuses.
 # Usage: install.sh <path to ov-mcp>
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 bin=$(readlink -f "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  printf 'FAIL: %s\n' "$1" >&2
-  failures=$((failures + 1))
-}
-
-expect_eq() {
-  if [[ $2 != "$3" ]]; then
-    fail "$1"
-    printf '  got:  %q\n  want: %q\n' "$2" "$3" >&2
-  fi
-}
 
 # run <args...>: sets rc, out and err (trailing newlines kept).
 run() {
@@ -171,8 +159,5 @@ expect_eq "codex missing: message" "$err" "error: codex executable not found in 
 "
 expect_eq "codex missing: stdout" "$out" ""
 
-if ((failures)); then
-  printf '%d check(s) failed\n' "$failures" >&2
-  exit 1
-fi
+report_failures
 echo "install end-to-end: all checks passed"
