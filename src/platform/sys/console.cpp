@@ -8,8 +8,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace ovmcp::sys {
@@ -62,25 +65,100 @@ Result<std::string> ReadSecretLine() {
 
 #else
 
+namespace {
+
+// Echo is off from quietTerminal() to restoreTerminal(). A signal that ends or stops the
+// process in between would leave the terminal silent, so for that time each of these signals
+// first puts the saved settings back. The handlers reach their state through these statics:
+// one secret is read at a time.
+constexpr int kTerminal = 0;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+
+termios gSaved{}, gQuiet{};
+struct sigaction gPrevious[kSignalCount]{};
+bool gHandled[kSignalCount]{};
+volatile sig_atomic_t gQuietActive = 0;
+
+void onSignal(int sig);
+
+struct sigaction ourAction() {
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sa.sa_flags = SA_RESTART;  // the read goes on if the process lives on (stopped, then continued)
+  sigemptyset(&sa.sa_mask);
+  for (int s : kSignals) sigaddset(&sa.sa_mask, s);
+  return sa;
+}
+
+// Restores the terminal, then lets the signal do what it did before the prompt: end the
+// process, stop it, or run the program's own handler. Only async-signal-safe calls.
+void onSignal(int sig) {
+  const int savedErrno = errno;
+  int i = 0;
+  while (i < kSignalCount && kSignals[i] != sig) ++i;
+  if (i == kSignalCount) return;
+  ::tcsetattr(kTerminal, TCSANOW, &gSaved);
+  ::sigaction(sig, &gPrevious[i], nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  // Still here: stopped and continued, or the signal is handled elsewhere. The prompt goes
+  // on, so echo goes off again.
+  if (gQuietActive != 0) {
+    const struct sigaction ours = ourAction();
+    ::sigaction(sig, &ours, nullptr);
+    ::tcsetattr(kTerminal, TCSANOW, &gQuiet);
+  }
+  errno = savedErrno;
+}
+
+void restoreTerminal() {
+  gQuietActive = 0;
+  ::tcsetattr(kTerminal, TCSANOW, &gSaved);
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (gHandled[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+    gHandled[i] = false;
+  }
+}
+
+Result<void> quietTerminal() {
+  if (::tcgetattr(kTerminal, &gSaved) != 0) return Fail(errnoError(errno));
+  gQuiet = gSaved;
+  gQuiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  gQuiet.c_lflag |= ICANON | ISIG;  // the terminal still edits the line and Ctrl-C still works
+  gQuiet.c_iflag |= ICRNL;
+  gQuietActive = 1;
+  const struct sigaction ours = ourAction();
+  for (int i = 0; i < kSignalCount; ++i) {
+    // A signal the process ignores (nohup, a background job) stays ignored.
+    if (::sigaction(kSignals[i], nullptr, &gPrevious[i]) != 0 || gPrevious[i].sa_handler == SIG_IGN) continue;
+    gHandled[i] = ::sigaction(kSignals[i], &ours, nullptr) == 0;
+  }
+  if (::tcsetattr(kTerminal, TCSANOW, &gQuiet) != 0) {
+    const int err = errno;
+    restoreTerminal();
+    return Fail(errnoError(err));
+  }
+  return {};
+}
+
+}  // namespace
+
 Result<std::string> ReadSecretLine() {
-  constexpr int fd = 0;
-  termios old{};
-  if (::tcgetattr(fd, &old) != 0) return Fail(errnoError(errno));
-  termios quiet = old;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= ICANON | ISIG;  // the terminal still edits the line and Ctrl-C still works
-  quiet.c_iflag |= ICRNL;
-  if (::tcsetattr(fd, TCSANOW, &quiet) != 0) return Fail(errnoError(errno));
+  if (auto quiet = quietTerminal(); !quiet) return std::unexpected(quiet.error());
   auto line = readPasswordLine([]() -> Result<int> {
     for (;;) {
       unsigned char b = 0;
-      const auto n = ::read(fd, &b, 1);
+      const auto n = ::read(kTerminal, &b, 1);
       if (n == 1) return static_cast<int>(b);
       if (n == 0) return -1;
       if (errno != EINTR) return Fail(errnoError(errno));
     }
   });
-  ::tcsetattr(fd, TCSANOW, &old);
+  restoreTerminal();
   return line;
 }
 

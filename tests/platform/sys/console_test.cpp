@@ -4,6 +4,20 @@
 
 #include "platform/sys/console.hpp"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+#endif
+
 namespace ovmcp::sys {
 namespace {
 
@@ -38,6 +52,107 @@ TEST(SecretLine, PassesReadErrorsOn) {
   });
   EXPECT_EQ(r.error().message(), "input/output error");
 }
+
+#ifndef _WIN32
+
+// A child process reading a secret on its own pseudo-terminal (its controlling terminal, as
+// at a real prompt). The child exits 0 when it read "abc" and left SIGINT as it found it.
+class SecretPrompt : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    child_ = ::fork();
+    ASSERT_GE(child_, 0);
+    if (child_ == 0) {
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      ::dup2(slave_, 0);
+      ::close(master_);
+      const auto line = ReadSecretLine();
+      struct sigaction now {};
+      ::sigaction(SIGINT, nullptr, &now);
+      ::_exit(line && *line == "abc" && now.sa_handler == SIG_DFL ? 0 : 1);
+    }
+    ASSERT_TRUE(waitForEcho(false)) << "the prompt never switched echo off";
+  }
+  void TearDown() override {
+    if (child_ > 0 && ::waitpid(child_, nullptr, WNOHANG) == 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    ::close(master_);
+    ::close(slave_);
+  }
+
+  bool echoOn() {
+    termios t{};
+    return ::tcgetattr(slave_, &t) == 0 && (t.c_lflag & ECHO) != 0;
+  }
+  bool waitForEcho(bool on) {
+    for (int i = 0; i < 1000; ++i) {
+      if (echoOn() == on) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  int waitChild() {
+    int status = 0;
+    EXPECT_EQ(::waitpid(child_, &status, 0), child_);
+    child_ = -1;
+    return status;
+  }
+
+  int master_ = -1, slave_ = -1;
+  pid_t child_ = -1;
+};
+
+TEST_F(SecretPrompt, RestoresEchoAndSignalsAfterTheLine) {
+  type("abc\n");
+  const int status = waitChild();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(echoOn());
+}
+
+TEST_F(SecretPrompt, CtrlCEndsThePromptWithEchoBackOn) {
+  type("ab\x03");
+  const int status = waitChild();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_TRUE(echoOn());
+}
+
+TEST_F(SecretPrompt, TerminationSignalsEndThePromptWithEchoBackOn) {
+  // One child per SetUp; the first case runs on it, the rest on fresh ones.
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(sig));
+    if (child_ < 0) {
+      TearDown();
+      SetUp();
+    }
+    ASSERT_EQ(::kill(child_, sig), 0);
+    const int status = waitChild();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(echoOn());
+  }
+}
+
+TEST_F(SecretPrompt, ASuspendThatDoesNotStopLeavesThePromptQuiet) {
+  // The child leads its own session, so the kernel drops the stop (an orphaned job): the
+  // handler gets control back and must switch echo off again for the rest of the line.
+  ASSERT_EQ(::kill(child_, SIGTSTP), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(echoOn());
+  type("abc\n");
+  const int status = waitChild();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(echoOn());
+}
+
+#endif
 
 }  // namespace
 }  // namespace ovmcp::sys
