@@ -98,6 +98,28 @@ class Attributes {
   GHashTable* table_;
 };
 
+// Whether an item with these attributes sits in a locked collection. Lookups and clears see
+// unlocked items only, so without this a locked keyring reads as "no such entry". The search
+// does not unlock anything, so no prompt appears.
+Result<bool> lockedItemExists(const Attributes& attrs) {
+  GError* err = nullptr;
+  GList* items = secret_service_search_sync(nullptr, nullptr, attrs.get(), SECRET_SEARCH_ALL, nullptr, &err);
+  if (err != nullptr) return Fail(fromGError(err));
+  bool locked = false;
+  for (GList* it = items; it != nullptr; it = it->next) locked = locked || secret_item_get_locked(SECRET_ITEM(it->data));
+  g_list_free_full(items, g_object_unref);
+  return locked;
+}
+
+// What Get and Delete return when they saw no unlocked item: the locked-keyring error when a
+// locked item exists, not-found otherwise.
+Error missingOrLocked(const Attributes& attrs) {
+  auto locked = lockedItemExists(attrs);
+  if (!locked) return locked.error();
+  if (*locked) return Error("the keyring holding the credentials is locked; unlock it and try again");
+  return NotFound();
+}
+
 class SecretServiceStore : public Store {
  public:
   SecretServiceStore() : noBus_(settleSessionBus()) {}
@@ -121,7 +143,7 @@ class SecretServiceStore : public Store {
     GError* err = nullptr;
     SecretValue* value = secret_service_lookup_sync(nullptr, nullptr, attrs.get(), nullptr, &err);
     if (err != nullptr) return Fail(fromGError(err));
-    if (value == nullptr) return Fail(NotFound());
+    if (value == nullptr) return Fail(missingOrLocked(attrs));
     gsize length = 0;
     const gchar* bytes = secret_value_get(value, &length);
     std::string secret(bytes, length);
@@ -135,6 +157,8 @@ class SecretServiceStore : public Store {
     GError* err = nullptr;
     const gboolean removed = secret_service_clear_sync(nullptr, nullptr, attrs.get(), nullptr, &err);
     if (err != nullptr) return Fail(fromGError(err));
+    // A locked item survives the clear; removing an unlocked copy beside it is not enough.
+    if (auto left = missingOrLocked(attrs); !left.Is(kNotFound)) return Fail(std::move(left));
     if (!removed) return Fail(NotFound());
     return {};
   }

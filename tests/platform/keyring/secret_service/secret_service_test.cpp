@@ -60,5 +60,33 @@ TEST_F(SecretService, RefusesTooBigSecretsAndKeepsTheEntry) {
   EXPECT_EQ(store->Get("ov-mcp-test", "credentials").value(), "kept");
 }
 
+// Locks the keyring holding the test item. Nothing here can unlock it again without a
+// prompt, so CMakeLists.txt runs this test in a keyring session of its own.
+TEST(LockedKeyring, ReportsTheLockInsteadOfNoEntryAndKeepsTheItem) {
+  const auto store = System();
+  ASSERT_TRUE(store->Set("ov-mcp-test", "credentials", "kept"));
+  const std::string call = "dbus-send --session --dest=org.freedesktop.secrets --type=method_call --print-reply "
+                           "/org/freedesktop/secrets org.freedesktop.Secret.Service.";
+  const auto alias = run(call + "ReadAlias string:default");
+  const auto at = alias.find("object path \"");
+  ASSERT_NE(at, std::string::npos) << alias;
+  const auto path = alias.substr(at + 13, alias.find('"', at + 13) - (at + 13));
+  ASSERT_NE(run(call + "Lock array:objpath:" + path).find(path), std::string::npos);
+
+  const std::string locked = "the keyring holding the credentials is locked; unlock it and try again";
+  const auto got = store->Get("ov-mcp-test", "credentials");
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), locked);
+  EXPECT_FALSE(got.error().Is(kNotFound));
+  const auto deleted = store->Delete("ov-mcp-test", "credentials");
+  ASSERT_FALSE(deleted);
+  EXPECT_EQ(deleted.error().message(), locked);
+  EXPECT_FALSE(deleted.error().Is(kNotFound));
+
+  const auto listing = run("secret-tool search --all service ov-mcp-test 2>&1");
+  EXPECT_NE(listing.find("attribute.username = credentials"), std::string::npos) << "the item survives: " << listing;
+  EXPECT_TRUE(store->Get("ov-mcp-other", "credentials").error().Is(kNotFound)) << "no item is still not found";
+}
+
 }  // namespace
 }  // namespace ovmcp::keyring
