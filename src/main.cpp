@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "commands/commands.hpp"
+#include "platform/sys/arguments.hpp"
 
 int main(int argc, char** argv) {
   using namespace ovmcp;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = sys::ProgramArguments(argc, argv);
   const auto result = cli::Execute(commands::rootCmd(), args, {std::cin, std::cout, std::cerr}, Context());
   std::cout.flush();
   if (!result) {
