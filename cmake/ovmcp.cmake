@@ -1,3 +1,14 @@
+# ovmcp_add_folders(<glob>): add_subdirectory for every folder whose CMakeLists.txt matches,
+# in a fixed order.
+function(ovmcp_add_folders pattern)
+  file(GLOB_RECURSE _fragments RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${pattern})
+  list(SORT _fragments)
+  foreach(f IN LISTS _fragments)
+    get_filename_component(d ${f} DIRECTORY)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${d} ${CMAKE_BINARY_DIR}/${d})
+  endforeach()
+endfunction()
+
 # ovmcp_library(<name> DEPS <targets...>): a static library of the *.cpp files in the current
 # folder (not its subfolders). Headers are included from src/ as "platform/text/error.hpp".
 function(ovmcp_library name)
