@@ -23,6 +23,8 @@
 
 #include "support/fake_api.hpp"
 
+#include "stats.hpp"
+
 extern char** environ;
 
 namespace {
@@ -32,14 +34,6 @@ using Micros = std::chrono::duration<double, std::micro>;
 
 constexpr std::size_t kBigBody = 4194304;
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
 
 // A child process with pipes on its standard input and output.
 class Child {

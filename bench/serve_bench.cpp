@@ -24,6 +24,8 @@
 #include "platform/keyring/keyring.hpp"
 #include "support/fake_api.hpp"
 
+#include "stats.hpp"
+
 extern char** environ;
 
 namespace {
@@ -32,14 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
 
 // Starts argv with pipes on its standard input and output; standard error is inherited.
 struct Spawned {

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "platform/sys/files.hpp"
+#include "platform/sys/temp_name.hpp"
 #include "platform/sys/os_error.hpp"
 #include "platform/sys/path.hpp"
 
@@ -58,15 +58,6 @@ Result<void> writeAll(int fd, std::string_view content) {
     content.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
-}
-
-std::string tempSuffix() {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string s = ".tmp";
-  auto v = rng();
-  for (int i = 0; i < 12; ++i, v >>= 4) s += kDigits[v & 0xF];
-  return s;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include <random>
 
 #include "platform/sys/files.hpp"
+#include "platform/sys/temp_name.hpp"
 #include "platform/sys/os_error.hpp"
 #include "platform/sys/path.hpp"
 #include "platform/sys/wide.hpp"
@@ -50,15 +50,6 @@ std::string finalPath(const std::string& p) {
   if (v.starts_with(L"\\\\?\\UNC\\")) return "\\\\" + narrow(v.substr(8));
   if (v.starts_with(L"\\\\?\\")) return narrow(v.substr(4));
   return narrow(v);
-}
-
-std::string tempSuffix() {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string s = ".tmp";
-  auto v = rng();
-  for (int i = 0; i < 12; ++i, v >>= 4) s += kDigits[v & 0xF];
-  return s;
 }
 
 }  // namespace
