@@ -1,7 +1,12 @@
-# ovmcp_add_folders(<glob>): add_subdirectory for every folder whose CMakeLists.txt matches,
+# ovmcp_add_folders(<glob> [EXCLUDE <regex>]): add_subdirectory for every folder whose
+# CMakeLists.txt matches (and whose path relative to the source tree does not match the regex),
 # in a fixed order.
 function(ovmcp_add_folders pattern)
+  cmake_parse_arguments(A "" "EXCLUDE" "" ${ARGN})
   file(GLOB_RECURSE _fragments RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${pattern})
+  if(A_EXCLUDE)
+    list(FILTER _fragments EXCLUDE REGEX "${A_EXCLUDE}")
+  endif()
   list(SORT _fragments)
   foreach(f IN LISTS _fragments)
     get_filename_component(d ${f} DIRECTORY)

@@ -4,9 +4,11 @@
 
 #include "commands/commands.hpp"
 #include "platform/sys/arguments.hpp"
+#include "platform/sys/standard_streams.hpp"
 
 int main(int argc, char** argv) {
   using namespace ovmcp;
+  sys::UseUtf8StandardStreams();
   const std::vector<std::string> args = sys::ProgramArguments(argc, argv);
   const auto result = cli::Execute(commands::rootCmd(), args, {std::cin, std::cout, std::cerr}, Context());
   std::cout.flush();

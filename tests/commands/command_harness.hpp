@@ -1,14 +1,13 @@
 #pragma once
 // Runs a credential command in-process with in-memory streams and an in-memory keyring.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "commands/credential_env.hpp"
 #include "credstore/store.hpp"
+#include "support/fake_tool.hpp"
+#include "support/scoped.hpp"
 
 namespace ovmcp::testing_support {
 
@@ -49,38 +48,5 @@ inline std::string storedRecord(keyring::Store& store) {
   auto s = store.Get(credstore::kService, credstore::kAccount);
   return s ? *s : "<none>";
 }
-
-// A directory of its own for the test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ovmcp-test-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
-  void writeExecutable(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name) << text;
-    std::filesystem::permissions(path_ / name, std::filesystem::perms::owner_all);
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Sets PATH for the life of the object.
-class ScopedPath {
- public:
-  explicit ScopedPath(const std::string& path) {
-    const char* old = std::getenv("PATH");
-    old_ = old ? old : "";
-    ::setenv("PATH", path.c_str(), 1);
-  }
-  ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
-
- private:
-  std::string old_;
-};
 
 }  // namespace ovmcp::testing_support

@@ -17,7 +17,7 @@ class LoginTest : public ::testing::Test {
  protected:
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
   CredentialEnv env = testing_support::testEnv(store);
-  testing_support::TempDir bin;
+  testing::TempDir bin;
 
   CommandRun login(std::map<std::string, std::string, std::less<>> flags, const std::string& input = "") {
     return runCommand(loginCmd(env), std::move(flags), input);
@@ -25,15 +25,10 @@ class LoginTest : public ::testing::Test {
   void consoleAnswers(Result<std::string> line) {
     env.readSecretLine = [line] { return line; };
   }
-  // A `kv` on PATH that records its arguments and input, and then runs `body`.
-  void fakeKv(const std::string& body) {
-    const auto dir = bin.path().string();
-    bin.writeExecutable("kv", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir + "/args'\ncat > '" + dir +
-                                  "/stdin'\necho 'kv noise on stderr' >&2\n" + body + "\n");
-  }
-  std::string kvFile(const std::string& name) {
-    std::ifstream f(bin.path() / name);
-    return {std::istreambuf_iterator<char>(f), {}};
+  // A `kv` on PATH that records its arguments and input, says something on standard error,
+  // then prints `out` and exits with `status`.
+  void fakeKv(const std::string& out, int status = 0) {
+    testing::installFakeTool(bin.path(), "kv", {.record = bin / "kv", .out = out, .err = "kv noise on stderr\n", .exit = status});
   }
 };
 
@@ -94,24 +89,24 @@ TEST_F(LoginTest, ConsoleFailureIsReportedAfterALineBreak) {
 }
 
 TEST_F(LoginTest, KvSuppliesTheSecretWithoutAHostPrompt) {
-  fakeKv("printf '%s\\r\\n\\n' '" + std::string(kCanary) + "'");
-  testing_support::ScopedPath path(bin.path().string());
+  fakeKv(std::string(kCanary) + "\r\n\n");
+  testing::ScopedEnv path("PATH", bin.path());
   const auto run = login({{"client-secret-kv", "kv://vault/item"}, {"no-verify", "true"}}, "kv-id\n");
   ASSERT_EQ(run.outcome(), "ok");
   EXPECT_EQ(run.err, "Client ID: ") << "the tool's own stderr is not shown";
-  EXPECT_EQ(kvFile("args"), "read\nkv://vault/item\n");
-  EXPECT_EQ(kvFile("stdin"), "");
+  EXPECT_EQ(testing::recordedArgs(bin / "kv"), (std::vector<std::string>{"read", "kv://vault/item"}));
+  EXPECT_EQ(testing::readFile(bin / "kv.stdin"), "");
   EXPECT_EQ(storedRecord(*store),
             R"({"client_id":"kv-id","client_secret":")" + std::string(kCanary) + R"(","host":")" + P + "\"}");
 }
 
 TEST_F(LoginTest, KvFailuresHaveTheirOwnMessages) {
-  testing_support::ScopedPath path(bin.path().string());
+  testing::ScopedEnv path("PATH", bin.path());
   const std::map<std::string, std::string, std::less<>> flags = {{"client-id", "id"}, {"client-secret-kv", "ref"}};
   EXPECT_EQ(login(flags).outcome(), "Kestrova CLI executable \"kv\" not found in PATH");
-  fakeKv("printf '\\n\\r\\n'");
+  fakeKv("\n\r\n");
   EXPECT_EQ(login(flags).outcome(), "Kestrova CLI returned an empty client secret");
-  fakeKv("echo " + std::string(kCanary) + "; exit 3");
+  fakeKv(std::string(kCanary) + "\n", 3);
   EXPECT_EQ(login(flags).outcome(), "reading client secret with Kestrova CLI: exit status 3");
   EXPECT_EQ(login({{"client-id", "id"}, {"client-secret-kv", ""}}).outcome(),
             "--client-secret-kv requires a Kestrova item reference");

@@ -13,30 +13,17 @@ constexpr const char* kCanary = "CANARY-s3cr3t-77ab";
 class StatusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    savedTZ_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-    ::setenv("TZ", "CET-1", 1);
     // 2030-01-31T08:05:00Z; tokens of 3600 s then expire at 10:05 local time.
     env.auth.clock = [] { return std::chrono::system_clock::from_time_t(1896077100); };
     ASSERT_TRUE(credstore::Save(*store, {"my-client", kCanary, api.origin(), true}));
   }
-  void TearDown() override {
-    if (savedTZ_) {
-      ::setenv("TZ", savedTZ_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-  }
-
   testing_support::CommandRun status() { return runCommand(statusCmd(env)); }
   std::string head() const { return "Host:      " + api.origin() + "\nClient ID: my-client\n"; }
 
   testing_support::FakeTokenAPI api;
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
   CredentialEnv env = testing_support::testEnv(store);
-
- private:
-  std::optional<std::string> savedTZ_;
+  testing::ScopedEnv tz{"TZ", "CET-1"};
 };
 
 TEST_F(StatusTest, ShowsHostClientTokenScopesAndPing) {

@@ -1,14 +1,12 @@
 #include "install/delegate.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "install/select.hpp"
 #include "install/test_support.hpp"
+#include "support/fake_tool.hpp"
 
 namespace ovmcp::install {
 namespace {
@@ -71,8 +69,8 @@ TEST(DelegatedInvocation, ProgramAndArgumentsPerAgent) {
   EXPECT_TRUE(none.args.empty());
 }
 
-// Fake agent tools on a private PATH. Each records its arguments (NUL-separated) and what it
-// found on standard input, writes one line to each output stream, and exits with `status`.
+// Fake agent tools on a private PATH. Each records its arguments and what it found on standard
+// input, writes one line to each output stream, and exits with `status`.
 class DelegateInstall : public ::testing::Test {
  protected:
   TempDir bin;
@@ -82,29 +80,15 @@ class DelegateInstall : public ::testing::Test {
 
   void SetUp() override { path.emplace("PATH", bin.path()); }
 
-  void fakeTool(const std::string& name, int status) {
-    writeFile(bin / name,
-              "#!/bin/sh\n"
-              "rec='" + (records / name) + "'\n"
-              ": > \"$rec.argv\"\n"
-              "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$rec.argv\"; done\n"
-              "if IFS= read -r line; then printf 'read:%s' \"$line\" > \"$rec.stdin\"; "
-              "else printf 'end of input' > \"$rec.stdin\"; fi\n"
-              "echo \"out from " + name + "\"\n"
-              "echo \"err from " + name + "\" >&2\n"
-              "exit " + std::to_string(status) + "\n",
-              0755);
+  std::string fakeTool(const std::string& name, int status) {
+    return testing::installFakeTool(bin.path(), name,
+                                    {.record = records / name,
+                                     .out = "out from " + name + "\n",
+                                     .err = "err from " + name + "\n",
+                                     .exit = status});
   }
 
-  Args recordedArgs(const std::string& name) {
-    const std::string raw = readFile(records / (name + ".argv"));
-    Args args;
-    std::size_t start = 0;
-    for (std::size_t end; (end = raw.find('\0', start)) != std::string::npos; start = end + 1) {
-      args.push_back(raw.substr(start, end - start));
-    }
-    return args;
-  }
+  Args recordedArgs(const std::string& name) { return testing::recordedArgs(records / name); }
 
   Result<void> run(installConfig cfg) {
     cfg.out = &out;
@@ -163,19 +147,9 @@ TEST_F(DelegateInstall, AwkwardNamesReachTheProgramAsOneArgumentEach) {
 
 TEST_F(DelegateInstall, TheProgramReadsEndOfInputAtOnce) {
   fakeTool("codex", 0);
-  // Give this process a standard input with data: the program must not see it.
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ASSERT_EQ(::write(fds[1], "secret\n", 7), 7);
-  ::close(fds[1]);
-  const int saved = ::dup(0);
-  ::dup2(fds[0], 0);
-  ::close(fds[0]);
-  auto got = run(request("codex"));
-  ::dup2(saved, 0);
-  ::close(saved);
-  ASSERT_TRUE(got);
-  EXPECT_EQ(readFile(records / "codex.stdin"), "end of input");
+  testing::ScopedStdin input("secret\n");  // this process's input: the program must not see it
+  ASSERT_TRUE(run(request("codex")));
+  EXPECT_EQ(readFile(records / "codex.stdin"), "");
 }
 
 TEST_F(DelegateInstall, ANonZeroExitFailsAfterTheProgramsOutput) {
@@ -196,10 +170,14 @@ TEST_F(DelegateInstall, AMissingProgramFailsBeforeAnythingIsPrinted) {
 
 TEST_F(DelegateInstall, AProgramInTheWorkingDirectoryIsNotUsedUnlessPathNamesIt) {
   TempDir cwdDir;
-  fakeTool("droid", 0);
-  std::filesystem::rename(bin / "droid", cwdDir / "droid");
+  testing::installFakeTool(cwdDir.path(), "droid", {});
   testing::ScopedCwd cwd(cwdDir.path());
-  for (const std::string& p : {bin.path(), bin.path() + ":", ":" + bin.path(), std::string()}) {
+#ifdef _WIN32
+  const char sep = ';';  // and Windows itself would look in the working directory first
+#else
+  const char sep = ':';
+#endif
+  for (const std::string& p : {bin.path(), bin.path() + sep, sep + bin.path(), std::string()}) {
     testing::ScopedEnv env("PATH", p);
     auto got = run(request("factory-droid"));
     ASSERT_FALSE(got) << "PATH=" << p;

@@ -13,7 +13,9 @@
 namespace ovmcp::install {
 namespace {
 
+using testing::kept;
 using testing::modeOf;
+using testing::native;
 using testing::readFile;
 using testing::ScopedEnv;
 using testing::TempDir;
@@ -51,6 +53,16 @@ class FileAgents : public ::testing::Test {
   TempDir work;
   testing::ScopedUmask umask{022};
   ScopedEnv xdg{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv appData{"APPDATA", home / "AppData/Roaming"};  // where Windows keeps per-user settings
+
+  // A per-user settings file under the settings folder of the system that runs the tests.
+  std::string userConfig(const std::string& rel) const {
+#ifdef _WIN32
+    return home / ("AppData/Roaming/" + rel);
+#else
+    return home / (".config/" + rel);
+#endif
+  }
   std::ostringstream out, err;
 
   installConfig request(std::string agent) {
@@ -81,7 +93,7 @@ TEST_F(FileAgents, CursorInASubdirectoryOfARepositoryWritesAtTheRepositoryRoot) 
                        "Installed varnetis into " + path + "\n");
   EXPECT_EQ(storedEntry(path, "mcpServers"),
             json::Value({{"type", "stdio"}, {"command", kCommand}, {"args", {"serve"}}}));
-  EXPECT_EQ(modeOf(path), 0644u);
+  EXPECT_EQ(modeOf(path), kept(0644));
   EXPECT_EQ(err.str(), "");
 }
 
@@ -91,7 +103,7 @@ TEST_F(FileAgents, TheDoneLineShowsThePathAsFoundAndTheConfigLineTheAbsolutePath
   cfg.baseDir = "ws";
   ASSERT_TRUE(runInstall(cfg));
   EXPECT_NE(out.str().find("  Config:  " + (work / "ws/.cursor/mcp.json") + "\n"), std::string::npos);
-  EXPECT_NE(out.str().find("Installed varnetis into ws/.cursor/mcp.json\n"), std::string::npos);
+  EXPECT_NE(out.str().find("Installed varnetis into " + native("ws/.cursor/mcp.json") + "\n"), std::string::npos);
 }
 
 TEST_F(FileAgents, GlobalCursorAndVSCodeWriteUnderHome) {
@@ -103,7 +115,7 @@ TEST_F(FileAgents, GlobalCursorAndVSCodeWriteUnderHome) {
 
   cfg.agent = "vscode";
   ASSERT_TRUE(runInstall(cfg));
-  EXPECT_EQ(storedEntry(home / ".config/Code/User/mcp.json", "servers"),
+  EXPECT_EQ(storedEntry(userConfig("Code/User/mcp.json"), "servers"),
             json::Value({{"type", "stdio"}, {"command", kCommand}, {"args", {"serve"}}}));
 }
 
@@ -117,7 +129,7 @@ TEST_F(FileAgents, CopilotIsPrivateAndListsAllTools) {
   const std::string path = home / ".copilot/mcp-config.json";
   EXPECT_EQ(storedEntry(path, "mcpServers"),
             json::Value({{"type", "local"}, {"command", kCommand}, {"args", {"serve"}}, {"tools", {"*"}}}));
-  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(modeOf(path), kept(0600));
   // Three announcement lines: no scope line for an agent without workspaces.
   EXPECT_EQ(out.str(), "Installing varnetis for copilot\n"
                        "  Config:  " + path + "\n"
@@ -130,13 +142,13 @@ TEST_F(FileAgents, AnExistingFileKeepsItsMode) {
   writeFile(work / ".cursor/mcp.json", "{}\n", 0600);
   ASSERT_TRUE(runInstall(request("copilot")));
   ASSERT_TRUE(runInstall(request("cursor")));
-  EXPECT_EQ(modeOf(home / ".copilot/mcp-config.json"), 0644u);
-  EXPECT_EQ(modeOf(work / ".cursor/mcp.json"), 0600u);
+  EXPECT_EQ(modeOf(home / ".copilot/mcp-config.json"), kept(0644));
+  EXPECT_EQ(modeOf(work / ".cursor/mcp.json"), kept(0600));
 }
 
 TEST_F(FileAgents, ClaudeDesktopEntryHasOnlyArgsAndCommand) {
   ASSERT_TRUE(runInstall(request("claude-desktop")));
-  EXPECT_EQ(storedEntry(home / ".config/Claude/claude_desktop_config.json", "mcpServers"),
+  EXPECT_EQ(storedEntry(userConfig("Claude/claude_desktop_config.json"), "mcpServers"),
             json::Value({{"command", kCommand}, {"args", {"serve"}}}));
 }
 
@@ -228,15 +240,15 @@ TEST(FileConfigPaths, PerUserFilesByOperatingSystem) {
       {"freebsd", "", "/home/u/.config/Code/User/mcp.json", "/home/u/.config/Claude/claude_desktop_config.json"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(vscodeUserMcpPath(c.os, "/home/u", c.appData).value(), c.vscode);
-    EXPECT_EQ(claudeDesktopConfigPath(c.os, "/home/u", c.appData).value(), c.claude);
+    EXPECT_EQ(vscodeUserMcpPath(c.os, "/home/u", c.appData).value(), native(c.vscode));
+    EXPECT_EQ(claudeDesktopConfigPath(c.os, "/home/u", c.appData).value(), native(c.claude));
   }
   EXPECT_EQ(vscodeUserMcpPath("windows", "/home/u", "").error().message(),
             "APPDATA is not set; cannot locate the VS Code user config");
   EXPECT_EQ(claudeDesktopConfigPath("windows", "/home/u", "").error().message(),
             "APPDATA is not set; cannot locate Claude Desktop config");
-  EXPECT_EQ(openCodeGlobalConfigPath("/home/u", ""), "/home/u/.config/opencode/opencode.json");
-  EXPECT_EQ(openCodeGlobalConfigPath("/home/u", "/xdg/"), "/xdg/opencode/opencode.json");
+  EXPECT_EQ(openCodeGlobalConfigPath("/home/u", ""), native("/home/u/.config/opencode/opencode.json"));
+  EXPECT_EQ(openCodeGlobalConfigPath("/home/u", "/xdg/"), native("/xdg/opencode/opencode.json"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "install/workspace.hpp"
 #include "install/test_support.hpp"
+#include "platform/sys/env.hpp"
 
 namespace ovmcp::install {
 namespace {
@@ -59,7 +60,7 @@ TEST(PrepareInstall, DefaultsTheNameAndTheCommand) {
   auto got = prepareInstall({"cursor"}, "", flags);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->serverName, "varnetis");
-  EXPECT_EQ(got->command, fs::read_symlink("/proc/self/exe").string());
+  EXPECT_EQ(got->command, sys::Executable().value());
 
   flags.serverName = "mine";
   flags.command = "relative/ov-mcp";
@@ -118,8 +119,17 @@ TEST(ResolveHome, IsTheHomeDirElseTheUsersHome) {
   cfg.homeDir = "/chosen/home";
   EXPECT_EQ(resolveHome(cfg).value(), "/chosen/home");
   cfg.homeDir.clear();
-  testing::ScopedEnv home("HOME", "/env/home");
+#ifdef _WIN32
+  const char* variable = "USERPROFILE";
+#else
+  const char* variable = "HOME";
+#endif
+  testing::ScopedEnv home(variable, "/env/home");
   EXPECT_EQ(resolveHome(cfg).value(), "/env/home");
+#ifdef _WIN32
+  testing::ScopedEnv none(variable, std::nullopt);
+  EXPECT_EQ(resolveHome(cfg).error().message(), "resolve home directory: %userprofile% is not defined");
+#endif
 }
 
 }  // namespace

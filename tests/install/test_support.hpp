@@ -1,50 +1,44 @@
 #pragma once
-// Temporary directories, files and process settings for the installer tests. Every helper
-// puts back what it changed.
-#include <sys/stat.h>
-#include <unistd.h>
+// Files and process settings for the installer tests: the shared helpers, plus permission bits.
+// Windows keeps one permission, the read-only attribute: there a mode reads back as 0444
+// (read-only) or 0666, and `kept(mode)` is what a file written with `mode` reads back as.
+#include "support/scoped.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace ovmcp::testing {
 
-namespace fs = std::filesystem;
+#ifdef _WIN32
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "ov-mcp-test-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& rel) const { return (fs::path(path_) / rel).string(); }
+inline unsigned kept(unsigned mode) { return (mode & 0200) != 0 ? 0666 : 0444; }
 
- private:
-  std::string path_;
-};
-
-inline void writeFile(const std::string& path, const std::string& content, std::optional<unsigned> mode = {}) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-  if (mode) ::chmod(path.c_str(), *mode);
+inline void writeFile(const std::string& path, const std::string& content, unsigned mode) {
+  writeFile(path, content);
+  if ((mode & 0200) == 0) SetFileAttributesW(fs::path(path).c_str(), FILE_ATTRIBUTE_READONLY);
 }
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+inline unsigned modeOf(const std::string& path) {
+  const DWORD attrs = GetFileAttributesW(fs::path(path).c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+}
+
+// Windows has no umask: new files are writable unless asked otherwise.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(unsigned) {}
+};
+
+#else
+
+inline unsigned kept(unsigned mode) { return mode; }
+
+inline void writeFile(const std::string& path, const std::string& content, unsigned mode) {
+  writeFile(path, content);
+  ::chmod(path.c_str(), mode);
 }
 
 inline unsigned modeOf(const std::string& path) {
@@ -52,43 +46,6 @@ inline unsigned modeOf(const std::string& path) {
   ::stat(path.c_str(), &st);
   return st.st_mode & 07777;
 }
-
-// Sets (or with nullopt, removes) an environment variable for the scope.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    if (value) {
-      ::setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
-class ScopedCwd {
- public:
-  explicit ScopedCwd(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ScopedCwd(const ScopedCwd&) = delete;
-  ScopedCwd& operator=(const ScopedCwd&) = delete;
-  ~ScopedCwd() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
 
 class ScopedUmask {
  public:
@@ -100,5 +57,7 @@ class ScopedUmask {
  private:
   mode_t old_;
 };
+
+#endif
 
 }  // namespace ovmcp::testing

@@ -1,18 +1,22 @@
 #include "install/write.hpp"
 
+#ifndef _WIN32
 #include <sys/resource.h>
 
 #include <csignal>
+#endif
 #include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "install/test_support.hpp"
+#include "platform/sys/os_error.hpp"
 
 namespace ovmcp::install {
 namespace {
 
+using testing::kept;
 using testing::modeOf;
 using testing::readFile;
 using testing::TempDir;
@@ -50,8 +54,8 @@ TEST_F(WriteServerEntry, CreatesMissingDirectoriesAndAnIndentedDocument) {
   ASSERT_TRUE(write(path, out));
   EXPECT_EQ(readFile(path), kFreshDocument);
   EXPECT_EQ(out.str(), "done\n");
-  EXPECT_EQ(modeOf(path), 0644u);
-  EXPECT_EQ(modeOf(dir / "a/b"), 0755u);
+  EXPECT_EQ(modeOf(path), kept(0644));
+  EXPECT_EQ(modeOf(dir / "a/b"), kept(0755));
 }
 
 TEST_F(WriteServerEntry, ABlankFileGetsAFreshDocument) {
@@ -73,19 +77,22 @@ TEST_F(WriteServerEntry, ModesOfExistingFilesAreKeptAndNewFilesGetTheDefault) {
     const std::string path = d / "mcp.json";
     if (c.existing) writeFile(path, "{}\n", *c.existing);
     ASSERT_TRUE(write(path, out, c.defaultMode));
-    EXPECT_EQ(modeOf(path), c.want);
+    EXPECT_EQ(modeOf(path), kept(c.want));
   }
 }
 
 TEST_F(WriteServerEntry, TheUmaskAppliesToNewFilesOnly) {
   testing::ScopedUmask strict(077);
   ASSERT_TRUE(write(dir / "new.json", out, 0644));
-  EXPECT_EQ(modeOf(dir / "new.json"), 0600u);
+  EXPECT_EQ(modeOf(dir / "new.json"), kept(0600));
   writeFile(dir / "old.json", "{}", 0664);
   ASSERT_TRUE(write(dir / "old.json", out, 0644));
-  EXPECT_EQ(modeOf(dir / "old.json"), 0664u);
+  EXPECT_EQ(modeOf(dir / "old.json"), kept(0664));
 }
 
+#ifndef _WIN32
+// Symbolic links on Windows need a privilege that most users lack; the writer follows them
+// there through the file system (GetFinalPathNameByHandle) all the same.
 TEST_F(WriteServerEntry, ASymbolicLinkIsWrittenThroughAndSurvives) {
   // dotfiles/mcp.json <- config/mcp.json (relative link) <- config/current.json (link to link)
   writeFile(dir / "dotfiles/mcp.json", "{\n  \"theme\": \"dark\"\n}\n", 0600);
@@ -98,9 +105,10 @@ TEST_F(WriteServerEntry, ASymbolicLinkIsWrittenThroughAndSurvives) {
   EXPECT_EQ(readFile(dir / "dotfiles/mcp.json"),
             "{\n  \"theme\": \"dark\",\n  \"mcpServers\": {\"varnetis\": "
             "{\"args\":[\"serve\"],\"command\":\"/usr/local/bin/ov-mcp\",\"type\":\"stdio\"}}\n}\n");
-  EXPECT_EQ(modeOf(dir / "dotfiles/mcp.json"), 0600u);
+  EXPECT_EQ(modeOf(dir / "dotfiles/mcp.json"), kept(0600));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "config"), fs::directory_iterator{}), 2);
 }
+#endif
 
 TEST_F(WriteServerEntry, BadInputLeavesTheFileAsItWas) {
   struct Case {
@@ -121,7 +129,7 @@ TEST_F(WriteServerEntry, BadInputLeavesTheFileAsItWas) {
     ASSERT_FALSE(got) << c.name;
     EXPECT_EQ(got.error().message(), "update " + path + ": " + c.message);
     EXPECT_EQ(readFile(path), c.content);
-    EXPECT_EQ(modeOf(path), 0640u);
+    EXPECT_EQ(modeOf(path), kept(0640));
   }
   EXPECT_EQ(out.str(), "");
 }
@@ -135,23 +143,30 @@ TEST_F(WriteServerEntry, AnUnreadableConfigIsReported) {
 }
 
 TEST_F(WriteServerEntry, AParentDirectoryThatCannotBeMadeIsReported) {
-  // A dangling link where a directory should be: reading finds nothing, creating fails.
-  fs::create_symlink(dir / "gone/away", dir / "link");
-  const std::string path = dir / "link/sub/mcp.json";
-  auto got = write(path, out);
-  ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().message(), "create parent directory for " + path + ": mkdir " + (dir / "link") + ": file exists");
-  EXPECT_EQ(out.str(), "");
-
   writeFile(dir / "blocker", "not a directory");
   auto blocked = writeBytes(dir / "blocker/sub/mcp.json", "{}\n", 0644);
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error().message(), "create parent directory for " + (dir / "blocker/sub/mcp.json") + ": mkdir " +
                                            (dir / "blocker") + ": not a directory");
   EXPECT_EQ(readFile(dir / "blocker"), "not a directory");
+  EXPECT_EQ(out.str(), "");
 }
 
+#ifndef _WIN32
+TEST_F(WriteServerEntry, ADanglingLinkWhereADirectoryShouldBeIsReported) {
+  // Reading finds nothing, creating fails.
+  fs::create_symlink(dir / "gone/away", dir / "link");
+  const std::string path = dir / "link/sub/mcp.json";
+  auto got = write(path, out);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), "create parent directory for " + path + ": mkdir " + (dir / "link") + ": file exists");
+  EXPECT_EQ(out.str(), "");
+}
+#endif
+
+#ifndef _WIN32
 // A write that fails half-way (here: the file size limit) must leave the old content whole.
+// Windows has no per-process file size limit; the read-only test below is its counterpart.
 TEST_F(WriteServerEntry, AFailedWriteKeepsTheOldFile) {
   const std::string path = dir / "mcp.json";
   const std::string old = "{\n  \"theme\": \"dark\"\n}\n";
@@ -168,19 +183,36 @@ TEST_F(WriteServerEntry, AFailedWriteKeepsTheOldFile) {
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().message(), "write " + path + ": file too large");
   EXPECT_EQ(readFile(path), old);
-  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(modeOf(path), kept(0600));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "temporary file left";
   EXPECT_EQ(out.str(), "");
 }
+#else
+// The failure that Windows users meet: a config marked read-only.
+TEST_F(WriteServerEntry, AReadOnlyConfigIsRefusedAndKept) {
+  const std::string path = dir / "mcp.json";
+  const std::string old = "{\n  \"theme\": \"dark\"\n}\n";
+  writeFile(path, old, 0444);
+  auto got = write(path, out);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), "write " + path + ": " + sys::windowsError(ERROR_ACCESS_DENIED).message());
+  EXPECT_EQ(readFile(path), old);
+  EXPECT_EQ(modeOf(path), 0444u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "temporary file left";
+  EXPECT_EQ(out.str(), "");
+}
+#endif
 
 TEST(FileModeForWrite, ReportsLookupFailuresOtherThanAbsence) {
   TempDir dir;
   writeFile(dir / "file", "x", 0640);
-  EXPECT_EQ(fileModeForWrite(dir / "file", 0600).value(), 0640u);
+  EXPECT_EQ(fileModeForWrite(dir / "file", 0600).value(), kept(0640));
   EXPECT_EQ(fileModeForWrite(dir / "missing", 0600).value(), 0600u);
+#ifndef _WIN32  // Windows reports a path through a file as absent
   auto bad = fileModeForWrite(dir / "file/inner", 0600);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message(), "stat " + (dir / "file/inner") + ": not a directory");
+#endif
 }
 
 }  // namespace

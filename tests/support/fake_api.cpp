@@ -1,8 +1,10 @@
 #include "support/fake_api.hpp"
 
+#ifndef _WIN32  // httplib.h brings the Winsock headers
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#endif
 #include <zlib.h>
 
 #include <chrono>
@@ -49,13 +51,20 @@ std::string Recorded::Header(const std::string& name) const {
 
 FakeApi::FakeApi(FakeApiOptions options) : host_(options.host) {
   server_.set_tcp_nodelay(true);
-  server_.set_socket_options([](int sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  server_.set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    const auto* on = reinterpret_cast<const char*>(&yes);  // Winsock takes a char pointer
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, on, sizeof yes);
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, on, sizeof yes);
   });
-  server_.set_keep_alive_max_count(1000000);
-  server_.set_keep_alive_timeout(options.keepAliveSeconds);
+  if (options.keepAliveSeconds > 0) {
+    server_.set_keep_alive_max_count(1000000);
+    server_.set_keep_alive_timeout(options.keepAliveSeconds);
+  } else {
+    // One request per connection, closed after the reply. (A keep-alive time of 0 would give
+    // each new connection only 10 ms to send its first request, too little under wine.)
+    server_.set_keep_alive_max_count(1);
+  }
   server_.set_payload_max_length(64 * 1024 * 1024);
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
   server_.Get(".*", handler);

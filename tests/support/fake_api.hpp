@@ -47,8 +47,8 @@ struct TokenEndpoint {
 struct FakeApiOptions {
   std::string host = "127.0.0.1";  // any loopback address
   // How long an idle client connection is kept open. The server's destructor waits that long
-  // for connections a client keeps in its pool, so tests keep it short unless they count
-  // connections across pauses.
+  // for connections a client keeps in its pool, so by default (0) each connection serves one
+  // request and closes; tests that count connections or measure reuse set it.
   int keepAliveSeconds = 0;
 };
 

@@ -1,19 +1,24 @@
 // fake-api: the canned fake API as a process, for scripts, end-to-end tests and benchmarks.
 // Prints its port on the first line of standard output, then serves until SIGINT or SIGTERM
-// (or, with --exit-on-stdin-eof, until its standard input ends).
+// (Ctrl-C on Windows) or, with --exit-on-stdin-eof, until its standard input ends.
 //
 //   fake-api [--client-id ID] [--client-secret SECRET] [--access-token TOKEN]
 //            [--require-bearer] [--big-bytes N] [--exit-on-stdin-eof]
+#ifndef _WIN32
 #include <signal.h>
 #include <unistd.h>
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/sys/arguments.hpp"
 #include "support/fake_api.hpp"
 
 int main(int argc, char** argv) {
@@ -22,14 +27,15 @@ int main(int argc, char** argv) {
   bool requireBearer = false;
   bool exitOnEOF = false;
   std::size_t bigBytes = 4194304;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  const std::vector<std::string> args = ovmcp::sys::ProgramArguments(argc, argv);  // UTF-8 on Windows too
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string arg = args[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
+      if (i + 1 >= args.size()) {
         std::cerr << "fake-api: " << arg << " needs a value\n";
         std::exit(2);
       }
-      return argv[++i];
+      return args[++i];
     };
     if (arg == "--client-id") {
       token.clientId = value();
@@ -49,12 +55,14 @@ int main(int argc, char** argv) {
     }
   }
 
+#ifndef _WIN32
   // Signals are taken by sigwait below; block them before any thread starts.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+#endif
 
   FakeApi api;
   api.SetToken(token);
@@ -63,6 +71,14 @@ int main(int argc, char** argv) {
   std::printf("%d\n", api.Port());
   std::fflush(stdout);
 
+#ifdef _WIN32
+  if (exitOnEOF) {
+    while (std::cin.get() != std::char_traits<char>::eof()) {
+    }
+    return 0;
+  }
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+#else
   if (exitOnEOF) {
     std::thread([] {
       char buf[256];
@@ -74,4 +90,5 @@ int main(int argc, char** argv) {
   int sig = 0;
   sigwait(&set, &sig);
   return 0;
+#endif
 }

@@ -3,8 +3,8 @@
 #include <curl/curl.h>
 
 #include <cctype>
-#include <cstring>
 
+#include "platform/sys/os_error.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::http {
@@ -16,8 +16,6 @@ std::string lowerFirst(std::string s) {
   }
   return s;
 }
-
-std::string errnoText(int err) { return lowerFirst(std::strerror(err)); }
 
 std::string hostPort(const URL& u) {
   std::string port = u.Port();
@@ -47,7 +45,7 @@ Error DescribeCurlFailure(const CurlFailure& f) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return Error("dial tcp: lookup " + f.target.Hostname() + ": no such host");
     case CURLE_COULDNT_CONNECT: {
-      const std::string cause = f.osErrno != 0 ? errnoText(f.osErrno) : detail;
+      const std::string cause = f.osErrno != 0 ? sys::socketErrorText(f.osErrno) : detail;
       if (proxy) return Error("proxyconnect tcp: dial tcp " + hostPort(*proxy) + ": connect: " + cause);
       return Error("dial tcp " + hostPort(f.target) + ": connect: " + cause);
     }
@@ -61,7 +59,7 @@ Error DescribeCurlFailure(const CurlFailure& f) {
     case CURLE_SEND_ERROR:
       if (f.osErrno != 0) {
         return Error(std::string(f.code == CURLE_RECV_ERROR ? "read tcp " : "write tcp ") + hostPort(f.target) + ": " +
-                     errnoText(f.osErrno));
+                     sys::socketErrorText(f.osErrno));
       }
       return Error(detail);
     case CURLE_BAD_CONTENT_ENCODING:

@@ -7,15 +7,21 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
+#include "platform/sys/os_error.hpp"
 
 namespace ovmcp::mcp {
 namespace {
+
+std::string fdName(int fd) {
+  if (fd == 0) return "standard input";
+  if (fd == 1) return "standard output";
+  return "fd " + std::to_string(fd);
+}
 
 struct Shared {
   std::mutex mu;
@@ -29,20 +35,23 @@ class ThreadReader final : public LineReader {
  public:
   ThreadReader(int fd, Context ctx) : ctx_(std::move(ctx)), shared_(std::make_shared<Shared>()) {
     _setmode(fd, _O_BINARY);
-    std::thread([fd, s = shared_] {
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    std::thread([h, name = fdName(fd), s = shared_] {
       char chunk[64 * 1024];
       for (;;) {
-        const int n = _read(fd, chunk, sizeof chunk);
+        DWORD n = 0;
+        const bool ok = ReadFile(h, chunk, sizeof chunk, &n, nullptr) != 0;
+        const DWORD err = ok ? 0 : GetLastError();
         std::lock_guard lock(s->mu);
-        if (n < 0) {
-          s->error = "read /dev/stdin: " + std::string(std::strerror(errno));
+        if (!ok && err != ERROR_BROKEN_PIPE) {
+          s->error = "read " + name + ": " + sys::windowsError(err).message();
         } else if (n == 0) {
-          s->eof = true;
+          s->eof = true;  // end of a file, or every writer of the pipe closed it
         } else {
-          s->buf.append(chunk, static_cast<std::size_t>(n));
+          s->buf.append(chunk, n);
         }
         s->cv.notify_all();
-        if (n <= 0) return;
+        if (!ok || n == 0) return;
       }
     }).detach();
   }
@@ -74,21 +83,28 @@ class ThreadReader final : public LineReader {
 
 class HandleWriter final : public LineWriter {
  public:
-  explicit HandleWriter(int fd) : fd_(fd) { _setmode(fd, _O_BINARY); }
+  // Binary mode too, so that nothing written through the C runtime gains a "\r" either.
+  explicit HandleWriter(int fd) : h_(reinterpret_cast<HANDLE>(_get_osfhandle(fd))), name_(fdName(fd)) {
+    _setmode(fd, _O_BINARY);
+  }
   Result<void> Write(std::string_view line) override {
     std::string data(line);
     data += '\n';
-    std::size_t off = 0;
-    while (off < data.size()) {
-      const int n = _write(fd_, data.data() + off, static_cast<unsigned>(data.size() - off));
-      if (n < 0) return Fail("write /dev/stdout: " + std::string(std::strerror(errno)));
-      off += static_cast<std::size_t>(n);
+    std::string_view rest = data;
+    while (!rest.empty()) {
+      DWORD n = 0;
+      const DWORD want = rest.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest.size());
+      if (!WriteFile(h_, rest.data(), want, &n, nullptr)) {
+        return Fail("write " + name_ + ": " + sys::windowsError(GetLastError()).message());
+      }
+      rest.remove_prefix(n);
     }
     return {};
   }
 
  private:
-  int fd_;
+  HANDLE h_;
+  std::string name_;
 };
 
 std::mutex gSignalMu;

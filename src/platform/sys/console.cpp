@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/sys/wide.hpp"  // windows.h first
 #else
 #include <pthread.h>
 #include <termios.h>
@@ -34,6 +34,8 @@ Result<std::string> readPasswordLine(const std::function<Result<int>()>& next) {
     if (*b == kEnter) return line;
     if (*b == kDropped) continue;
     if (*b == '\b') {
+      // One character back: its continuation bytes, then its first byte.
+      while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
       if (!line.empty()) line.pop_back();
       continue;
     }
@@ -50,14 +52,24 @@ Result<std::string> ReadSecretLine() {
   const DWORD quiet = (old & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
                       ENABLE_PROCESSED_OUTPUT;
   if (!SetConsoleMode(in, quiet)) return Fail(windowsError(GetLastError()));
-  auto line = readPasswordLine([in]() -> Result<int> {
-    unsigned char b = 0;
-    DWORD n = 0;
-    if (!ReadFile(in, &b, 1, &n, nullptr)) {
-      if (GetLastError() == ERROR_BROKEN_PIPE) return -1;
-      return Fail(windowsError(GetLastError()));
+  // The console's UTF-16 read, so that letters outside the code page arrive intact; each
+  // character is handed on as its UTF-8 bytes.
+  std::string pending;
+  std::size_t next = 0;
+  auto line = readPasswordLine([&]() -> Result<int> {
+    while (next == pending.size()) {
+      wchar_t w[2] = {};
+      DWORD n = 0;
+      if (!ReadConsoleW(in, w, 1, &n, nullptr)) return Fail(windowsError(GetLastError()));
+      if (n == 0 || w[0] == 0x1A) return -1;  // end of input (Ctrl-Z)
+      if (w[0] >= 0xD800 && w[0] <= 0xDBFF && ReadConsoleW(in, w + 1, 1, &n, nullptr) && n == 1) {
+        pending = narrow(std::wstring_view(w, 2));
+      } else {
+        pending = narrow(std::wstring_view(w, 1));
+      }
+      next = 0;
     }
-    return n == 0 ? -1 : static_cast<int>(b);
+    return static_cast<unsigned char>(pending[next++]);
   });
   SetConsoleMode(in, old);
   return line;

@@ -16,7 +16,7 @@ Result<std::string> ReadSecretLine();
 
 // The line rules of ReadSecretLine over any byte source: the line ends at Enter ("\n", or
 // "\r" on Windows, where the other of the two is dropped) or at end of input once a byte was
-// read; a backspace removes the last byte. `next` returns a byte, -1 at end of input, or an
+// read; a backspace removes the last character. `next` returns a byte, -1 at end of input, or an
 // error.
 Result<std::string> readPasswordLine(const std::function<Result<int>()>& next);
 

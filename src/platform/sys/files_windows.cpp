@@ -55,9 +55,15 @@ std::string finalPath(const std::string& p) {
 }  // namespace
 
 Result<std::string> ReadFile(const std::string& path) {
-  Handle h(CreateFileW(widen(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr));
-  if (!h.valid()) return Fail(windowsError(GetLastError()));
+  const std::wstring wpath = widen(path);
+  Handle h(CreateFileW(wpath.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) {
+    const DWORD err = GetLastError();
+    // Windows refuses to open a directory as a file with "access denied", which misleads.
+    const DWORD attrs = GetFileAttributesW(wpath.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail("is a directory");
+    return Fail(windowsError(err));
+  }
   std::string content;
   char buf[65536];
   for (;;) {

@@ -10,6 +10,7 @@ std::string FormatRFC3339Local(std::chrono::system_clock::time_point t) {
   std::tm local{};
   long offset = 0;  // seconds east of UTC
 #ifdef _WIN32
+  _tzset();  // TZ, when set, as the C runtime reads it; else the system's time zone
   localtime_s(&local, &secs);
   std::tm asUTC = local;
   // Reading the local fields as UTC gives the local time's distance from UTC.

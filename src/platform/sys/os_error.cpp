@@ -7,45 +7,52 @@
 #include "platform/sys/files.hpp"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/sys/wide.hpp"  // windows.h first
 #endif
 
 namespace ovmcp::sys {
+namespace {
+
+std::string lowerFirst(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+}  // namespace
 
 Error errnoError(int err) {
   char buf[256];
+#if defined(_WIN32)
+  std::string text = strerror_s(buf, sizeof buf, err) == 0 ? buf : "error " + std::to_string(err);
+#elif defined(__GLIBC__) && defined(_GNU_SOURCE)
   // GNU strerror_r may return a static string instead of filling buf.
-#if defined(__GLIBC__) && defined(_GNU_SOURCE)
   std::string text = strerror_r(err, buf, sizeof buf);
 #else
   std::string text = strerror_r(err, buf, sizeof buf) == 0 ? buf : "error " + std::to_string(err);
 #endif
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return Error(std::move(text), err == ENOENT ? kNotExist : "");
+  return Error(lowerFirst(std::move(text)), err == ENOENT ? kNotExist : "");
 }
 
 #ifdef _WIN32
 Error windowsError(unsigned long code) {
-  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
-    return Error("the system cannot find the file specified.", kNotExist);
-  }
   wchar_t* msg = nullptr;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&msg), 0, nullptr);
-  std::string text;
-  if (n > 0 && msg != nullptr) {
-    const int len = WideCharToMultiByte(CP_UTF8, 0, msg, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(len));
-    WideCharToMultiByte(CP_UTF8, 0, msg, static_cast<int>(n), text.data(), len, nullptr, nullptr);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  } else {
-    text = "windows error " + std::to_string(code);
-  }
+                                 nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                 reinterpret_cast<wchar_t*>(&msg), 0, nullptr);
+  std::string text = n > 0 && msg != nullptr ? narrow(std::wstring_view(msg, n)) : std::string();
   if (msg != nullptr) LocalFree(msg);
-  return Error(std::move(text));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = "windows error " + std::to_string(code);
+  const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  return Error(lowerFirst(std::move(text)), missing ? kNotExist : "");
 }
+
+std::string socketErrorText(int code) { return windowsError(static_cast<unsigned long>(code)).message(); }
+#else
+std::string socketErrorText(int code) { return errnoError(code).message(); }
 #endif
 
 }  // namespace ovmcp::sys

@@ -27,6 +27,17 @@ Decoded decode(std::string_view s, std::size_t i) {
   return {rune, need + 1};
 }
 
+std::size_t unfinishedTail(std::string_view s) {
+  // A sequence is at most four bytes: look back over up to three continuation bytes.
+  for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+    const auto b = static_cast<unsigned char>(s[s.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;
+    const std::size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    return back < length ? back : 0;
+  }
+  return 0;
+}
+
 void append(std::string& out, char32_t r) {
   if (r < 0x80) {
     out += static_cast<char>(r);

@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <regex>
@@ -11,6 +16,7 @@
 #include <thread>
 
 #include "platform/mcp/stdio.hpp"
+#include "platform/sys/os_error.hpp"
 
 namespace ovmcp::mcp {
 namespace {
@@ -20,11 +26,23 @@ using namespace std::chrono_literals;
 constexpr const char* kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
 constexpr const char* kPong = R"({"id":1,"jsonrpc":"2.0","result":{}})";
 
+// Pipes through the C runtime's descriptors, on every system.
+#ifdef _WIN32
+int makePipe(int fds[2]) { return _pipe(fds, 1 << 20, _O_BINARY); }
+long readFd(int fd, void* buf, unsigned n) { return _read(fd, buf, n); }
+long writeFd(int fd, const void* buf, unsigned n) { return _write(fd, buf, n); }
+void closeFd(int fd) { _close(fd); }
+#else
+int makePipe(int fds[2]) { return ::pipe(fds); }
+long readFd(int fd, void* buf, unsigned n) { return ::read(fd, buf, n); }
+long writeFd(int fd, const void* buf, unsigned n) { return ::write(fd, buf, n); }
+void closeFd(int fd) { ::close(fd); }
+#endif
+
 std::string readAll(int fd) {
   std::string out;
   char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  for (long n; (n = readFd(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
   return out;
 }
 
@@ -32,7 +50,7 @@ struct Pipe {
   int r = -1, w = -1;
   Pipe() {
     int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
+    EXPECT_EQ(makePipe(fds), 0);
     r = fds[0];
     w = fds[1];
   }
@@ -41,14 +59,16 @@ struct Pipe {
     closeWrite();
   }
   void closeRead() {
-    if (r >= 0) close(r);
+    if (r >= 0) closeFd(r);
     r = -1;
   }
   void closeWrite() {
-    if (w >= 0) close(w);
+    if (w >= 0) closeFd(w);
     w = -1;
   }
-  void write(std::string_view s) const { ASSERT_EQ(::write(w, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  void write(std::string_view s) const {
+    ASSERT_EQ(writeFd(w, s.data(), static_cast<unsigned>(s.size())), static_cast<long>(s.size()));
+  }
 };
 
 const std::regex kLogLine(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} (.*)\n)");
@@ -86,6 +106,9 @@ TEST(ServeFds, EndsQuietlyAtEndOfInputAndHandlesLongLines) {
   EXPECT_EQ(err.str(), "");
 }
 
+#ifndef _WIN32
+// Windows has no signals to send to oneself; Ctrl-C reaches a console program through the
+// console, which the tests do not have.
 TEST(ServeFds, ASignalWhileWaitingEndsServingWithContextCanceled) {
   Server server("s", "1");
   Pipe in, out;
@@ -130,6 +153,8 @@ TEST(ServeFds, ASignalDuringAToolCallCancelsItAndItsResultIsStillWritten) {
   EXPECT_EQ(err.str(), "");
 }
 
+#endif
+
 TEST(ServeFds, AWriteFailureIsLoggedAndEndsServing) {
   Server server("s", "1");
   Pipe in, out;
@@ -138,7 +163,12 @@ TEST(ServeFds, AWriteFailureIsLoggedAndEndsServing) {
   std::ostringstream err;
   auto served = ServeFds(server, Context(), in.r, out.w, err);
   ASSERT_FALSE(served);
+#ifdef _WIN32
+  const std::string expected =
+      "failed to write response: write fd " + std::to_string(out.w) + ": " + sys::windowsError(ERROR_NO_DATA).message();
+#else
   const std::string expected = "failed to write response: write fd " + std::to_string(out.w) + ": broken pipe";
+#endif
   EXPECT_EQ(served.error().message(), expected);
   std::smatch m;
   const std::string log = err.str();

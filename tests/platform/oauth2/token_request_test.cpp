@@ -17,8 +17,10 @@ class TokenEndpoint {
  public:
   explicit TokenEndpoint(httplib::Server::Handler handler) {
     server_.set_tcp_nodelay(true);
-    // Pooled client connections would otherwise hold stop() up for the keep-alive time.
-    server_.set_keep_alive_timeout(0);
+    // One request per connection, closed after the reply: a connection left in the client's
+    // pool would hold stop() up for the keep-alive time. (A keep-alive time of 0 instead
+    // would also give each new connection only 10 ms to send its first request.)
+    server_.set_keep_alive_max_count(1);
     server_.Post("/connect/token", [this, handler](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(mu_);

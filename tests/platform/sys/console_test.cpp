@@ -39,6 +39,8 @@ TEST(SecretLine, EndsAtEnterAndEditsWithBackspace) {
   EXPECT_EQ(lineOf("s3cret" + enter + "rest").value(), "s3cret");
   EXPECT_EQ(lineOf("ab\bc" + dropped + enter).value(), "ac");
   EXPECT_EQ(lineOf("\b\bx" + enter).value(), "x");
+  EXPECT_EQ(lineOf("caf\xc3\xa9\b\xe2\x82\xac\b\xf0\x9f\x98\x80" + enter).value(), "caf\xf0\x9f\x98\x80")
+      << "a backspace removes a whole character";
   EXPECT_EQ(lineOf(" spaced ").value(), " spaced ") << "end of input after some bytes ends the line";
   EXPECT_EQ(lineOf(enter).value(), "");
   EXPECT_EQ(lineOf("").error().message(), "EOF");

@@ -1,14 +1,18 @@
 #include "platform/sys/files.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "platform/sys/os_error.hpp"
+#include "support/scoped.hpp"
 
 namespace ovmcp::sys {
 namespace {
@@ -17,78 +21,63 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "ov-mcp-files-XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
-    oldMask = ::umask(022);
+  std::string at(const std::string& rel) const { return dir / rel; }
+  static std::string slurp(const std::string& p) { return testing::readFile(p); }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), {}));
   }
-  void TearDown() override {
-    ::umask(oldMask);
-    fs::remove_all(dir);
-  }
-  std::string at(const std::string& rel) const { return (dir / rel).string(); }
-  static std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+
+  testing::TempDir dir;
+};
+
+#ifndef _WIN32
+// Permission bits, the umask and symbolic links as POSIX systems have them. Windows keeps only
+// the read-only attribute (see ReadOnlyAttribute below) and its links need privileges.
+class PosixFiles : public Files {
+ protected:
+  void SetUp() override { oldMask = ::umask(022); }
+  void TearDown() override { ::umask(oldMask); }
   static unsigned modeOf(const std::string& p) {
     struct stat st {};
     ::stat(p.c_str(), &st);
     return st.st_mode & 07777;
   }
-  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {})); }
-
-  fs::path dir;
   mode_t oldMask = 0;
 };
+#endif
+
+#ifdef _WIN32
+// The system's own texts, which wine words differently from Windows.
+const std::string kMissing = windowsError(ERROR_FILE_NOT_FOUND).message();
+const std::string kMissingDir = windowsError(ERROR_PATH_NOT_FOUND).message();
+#else
+constexpr const char* kMissing = "no such file or directory";
+constexpr const char* kMissingDir = "no such file or directory";
+#endif
 
 TEST_F(Files, ReadFileTellsAbsenceApart) {
   auto missing = ReadFile(at("missing"));
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().Is(kNotExist));
-  EXPECT_EQ(missing.error().message(), "no such file or directory");
-  auto isDir = ReadFile(dir.string());
+  EXPECT_EQ(missing.error().message(), kMissing);
+  auto inMissingDir = ReadFile(at("missing/f"));
+  ASSERT_FALSE(inMissingDir);
+  EXPECT_TRUE(inMissingDir.error().Is(kNotExist));
+  EXPECT_EQ(inMissingDir.error().message(), kMissingDir);
+  auto isDir = ReadFile(dir.path());
   ASSERT_FALSE(isDir);
   EXPECT_FALSE(isDir.error().Is(kNotExist));
   EXPECT_EQ(isDir.error().message(), "is a directory");
 }
 
-TEST_F(Files, WriteFileAtomicCreatesWithTheModeLessTheUmask) {
-  ASSERT_TRUE(WriteFileAtomic(at("a"), std::string("x\0y", 3), 0666));
-  EXPECT_EQ(slurp(at("a")), std::string("x\0y", 3));
-  EXPECT_EQ(modeOf(at("a")), 0644u);
-  EXPECT_EQ(ReadFile(at("a")).value(), std::string("x\0y", 3));
-}
-
-TEST_F(Files, WriteFileAtomicKeepsAnExistingFilesModeAndReplacesItWhole) {
-  std::ofstream(at("f")) << "a much longer old content";
-  ::chmod(at("f").c_str(), 0604);
-  ASSERT_TRUE(WriteFileAtomic(at("f"), "new", 0600));
-  EXPECT_EQ(slurp(at("f")), "new");
-  EXPECT_EQ(modeOf(at("f")), 0604u);
-  EXPECT_EQ(entries(), 1u);
-}
-
-TEST_F(Files, WriteFileAtomicWritesThroughLinks) {
-  fs::create_directories(dir / "real");
-  std::ofstream(at("real/target")) << "old";
-  fs::create_symlink("real/target", dir / "link");
-  ASSERT_TRUE(WriteFileAtomic(at("link"), "new", 0644));
-  EXPECT_TRUE(fs::is_symlink(dir / "link"));
-  EXPECT_EQ(slurp(at("real/target")), "new");
-  // A dangling link gets its target created.
-  fs::create_symlink("real/later", dir / "dangling");
-  ASSERT_TRUE(WriteFileAtomic(at("dangling"), "made", 0644));
-  EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
-  EXPECT_EQ(slurp(at("real/later")), "made");
-  // A loop is an error, not a hang.
-  fs::create_symlink("loop2", dir / "loop1");
-  fs::create_symlink("loop1", dir / "loop2");
-  auto loop = WriteFileAtomic(at("loop1"), "x", 0644);
-  ASSERT_FALSE(loop);
-  EXPECT_EQ(loop.error().message(), "too many levels of symbolic links");
+TEST_F(Files, WriteFileAtomicReplacesAFileWholeAndLeavesNoTemporaryFile) {
+  ASSERT_TRUE(WriteFileAtomic(at("a"), std::string("x\0y\r\n", 5), 0666));
+  EXPECT_EQ(slurp(at("a")), std::string("x\0y\r\n", 5));
+  EXPECT_EQ(ReadFile(at("a")).value(), std::string("x\0y\r\n", 5));
+  testing::writeFile(at("f"), "a much longer old content");
+  ASSERT_TRUE(WriteFileAtomic(at("f"), "new\n", 0600));
+  EXPECT_EQ(slurp(at("f")), "new\n");
+  EXPECT_EQ(entries(), 2u);
 }
 
 TEST_F(Files, WriteFileAtomicRefusesADirectoryAndLeavesNoTemporaryFile) {
@@ -107,14 +96,74 @@ TEST_F(Files, StatAndMkdirAll) {
   auto info = Stat(at("x/y/z"));
   ASSERT_TRUE(info);
   EXPECT_TRUE(info->isDir);
-  EXPECT_EQ(info->mode, 0750u);
+  EXPECT_FALSE(info->isRegular);
   EXPECT_TRUE(MkdirAll(at("x/y"), 0700));  // existing is fine
-  std::ofstream(at("x/file")) << "";
+  testing::writeFile(at("x/file"), "");
+  EXPECT_TRUE(Stat(at("x/file")).value().isRegular);
   auto blocked = MkdirAll(at("x/file/sub"), 0755);
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error().message(), "mkdir " + at("x/file") + ": not a directory");
   EXPECT_TRUE(Stat(at("nothing")).error().Is(kNotExist));
 }
+
+#ifdef _WIN32
+
+TEST_F(Files, ReadOnlyAttribute) {
+  // Stat reports it as the only permission; a read-only file is not replaced.
+  testing::writeFile(at("ro"), "old");
+  SetFileAttributesW(fs::path(at("ro")).c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(Stat(at("ro")).value().mode, 0444u);
+  auto got = WriteFileAtomic(at("ro"), "new", 0644);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), windowsError(ERROR_ACCESS_DENIED).message());
+  EXPECT_EQ(slurp(at("ro")), "old");
+  EXPECT_EQ(entries(), 1u);
+  // A new file written with a mode that lacks the owner's write bit is made read-only.
+  ASSERT_TRUE(WriteFileAtomic(at("new"), "x", 0444));
+  EXPECT_EQ(Stat(at("new")).value().mode, 0444u);
+  ASSERT_TRUE(WriteFileAtomic(at("rw"), "x", 0644));
+  EXPECT_EQ(Stat(at("rw")).value().mode, 0666u);
+  SetFileAttributesW(fs::path(at("ro")).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(fs::path(at("new")).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+#else
+
+TEST_F(PosixFiles, WriteFileAtomicCreatesWithTheModeLessTheUmask) {
+  ASSERT_TRUE(WriteFileAtomic(at("a"), "x", 0666));
+  EXPECT_EQ(modeOf(at("a")), 0644u);
+  ASSERT_TRUE(MkdirAll(at("x/y/z"), 0750));
+  EXPECT_EQ(Stat(at("x/y/z")).value().mode, 0750u);
+}
+
+TEST_F(PosixFiles, WriteFileAtomicKeepsAnExistingFilesMode) {
+  testing::writeFile(at("f"), "old");
+  ::chmod(at("f").c_str(), 0604);
+  ASSERT_TRUE(WriteFileAtomic(at("f"), "new", 0600));
+  EXPECT_EQ(modeOf(at("f")), 0604u);
+}
+
+TEST_F(PosixFiles, WriteFileAtomicWritesThroughLinks) {
+  fs::create_directories(dir / "real");
+  testing::writeFile(at("real/target"), "old");
+  fs::create_symlink("real/target", dir / "link");
+  ASSERT_TRUE(WriteFileAtomic(at("link"), "new", 0644));
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(slurp(at("real/target")), "new");
+  // A dangling link gets its target created.
+  fs::create_symlink("real/later", dir / "dangling");
+  ASSERT_TRUE(WriteFileAtomic(at("dangling"), "made", 0644));
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+  EXPECT_EQ(slurp(at("real/later")), "made");
+  // A loop is an error, not a hang.
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  auto loop = WriteFileAtomic(at("loop1"), "x", 0644);
+  ASSERT_FALSE(loop);
+  EXPECT_EQ(loop.error().message(), "too many levels of symbolic links");
+}
+
+#endif
 
 }  // namespace
 }  // namespace ovmcp::sys

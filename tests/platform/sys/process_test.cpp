@@ -1,125 +1,178 @@
 #include "platform/sys/process.hpp"
 
+#include "platform/text/quote.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/sys/context.hpp"
+#include "platform/sys/os_error.hpp"
+#include "support/fake_tool.hpp"
 
 namespace ovmcp::sys {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FakeTool;
+using testing::installFakeTool;
+
+#ifdef _WIN32
+constexpr char kListSeparator = ';';
+#else
+constexpr char kListSeparator = ':';
+#endif
 
 class Process : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "ov-mcp-proc-XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
-    if (const char* p = std::getenv("PATH")) oldPath = p;
-  }
-  void TearDown() override {
-    ::setenv("PATH", oldPath.c_str(), 1);
-    fs::remove_all(dir);
-  }
-  std::string script(const std::string& rel, const std::string& body, unsigned mode = 0755) {
-    const fs::path p = dir / rel;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << "#!/bin/sh\n" << body;
-    ::chmod(p.c_str(), mode);
-    return p.string();
-  }
-  Result<RunOutput> sh(const std::string& code, std::vector<std::string> args = {}, std::ostream* out = nullptr,
-                       std::ostream* err = nullptr, const Context& ctx = Context()) {
-    args.insert(args.begin(), {"-c", code, "sh"});
-    return sys::Run({"/bin/sh", args, out, err}, ctx);
+  std::string at(const std::string& rel) const { return dir / rel; }
+  std::string pathOf(std::initializer_list<std::string> dirs) const {
+    std::string list;
+    for (const auto& d : dirs) list += (list.empty() ? "" : std::string(1, kListSeparator)) + d;
+    return list;
   }
 
-  fs::path dir;
-  std::string oldPath;
+  testing::TempDir dir;
+  testing::ScopedEnv path{"PATH", std::nullopt};
 };
 
 TEST_F(Process, LookPathSearchesOnlyThePathDirectories) {
-  const std::string tool = script("b/tool", "exit 0\n");
-  script("a/tool", "exit 0\n", 0644);           // not executable
-  fs::create_directories(dir / "c/tool");       // a directory
-  ::setenv("PATH", ((dir / "a").string() + ":" + (dir / "c").string() + ":" + (dir / "b").string()).c_str(), 1);
+  const std::string tool = installFakeTool(at("b"), "tool", {});
+  fs::create_directories(at("c/tool") + testing::kExeSuffix);  // a directory
+  testing::ScopedEnv path("PATH", pathOf({at("a"), at("c"), at("b")}));
   EXPECT_EQ(LookPath("tool").value(), tool);
   EXPECT_FALSE(LookPath("missing"));
+#ifdef _WIN32
+  EXPECT_EQ(LookPath("missing").error().message(), "exec: \"missing\": executable file not found in %PATH%");
+#else
   EXPECT_EQ(LookPath("missing").error().message(), "exec: \"missing\": executable file not found in $PATH");
+#endif
   EXPECT_FALSE(LookPath(""));
   EXPECT_EQ(LookPath(tool).value(), tool);  // a path is checked, not searched
 }
 
 TEST_F(Process, LookPathUsesTheWorkingDirectoryOnlyWhenPathNamesIt) {
-  script("here/tool", "exit 0\n");
-  const fs::path old = fs::current_path();
-  fs::current_path(dir / "here");
-  ::setenv("PATH", ":/nonexistent:", 1);
-  const auto empty = LookPath("tool");
-  ::setenv("PATH", "/nonexistent:.", 1);
-  const auto dot = LookPath("tool");
-  fs::current_path(old);
-  EXPECT_FALSE(empty);
-  ASSERT_TRUE(dot);
-  EXPECT_EQ(*dot, (dir / "here/tool").string());  // pinned to an absolute path
+  const std::string tool = installFakeTool(at("here"), "tool", {});
+  testing::ScopedCwd cwd(at("here"));
+  std::optional<Result<std::string>> empty, dot;
+  {
+    testing::ScopedEnv path("PATH", pathOf({"", at("nonexistent"), ""}));
+    empty = LookPath("tool");
+  }
+  {
+    testing::ScopedEnv path("PATH", pathOf({at("nonexistent"), "."}));
+    dot = LookPath("tool");
+  }
+  EXPECT_FALSE(*empty);
+  ASSERT_TRUE(*dot);
+  EXPECT_EQ(**dot, tool);  // pinned to an absolute path
 }
 
-TEST_F(Process, RunCapturesBothStreamsAndPassesArgumentsIntact) {
-  const std::vector<std::string> args = {"two words", "quote \" and ' and \\", "line\nfeed", "", "größe 😀", "$HOME"};
-  auto got = sh("for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo oops >&2", args);
+TEST_F(Process, RunPassesArgumentsIntactAndCapturesBothStreams) {
+  const std::vector<std::string> args = {"two words", "quote \" and ' and \\", "trailing\\", "\\\"", "",
+                                         "größe 😀", "$HOME %PATH%", "tab\there"};
+  const std::string tool = installFakeTool(dir.path(), "tool", {.record = at("rec"), .out = "out\n", .err = "oops\n"});
+  auto got = sys::Run({tool, args}, Context());
   ASSERT_TRUE(got) << got.error().message();
-  EXPECT_EQ(got->out, "[two words][quote \" and ' and \\][line\nfeed][][größe 😀][$HOME]");
+  EXPECT_EQ(testing::recordedArgs(at("rec")), args);
+  EXPECT_EQ(got->out, "out\n");
   EXPECT_EQ(got->err, "oops\n");
 }
 
-TEST_F(Process, RunStreamsToTheGivenOutputs) {
+TEST_F(Process, RunStreamsToTheGivenOutputsAndGivesEndOfInput) {
+  const std::string tool = installFakeTool(dir.path(), "tool", {.record = at("rec"), .out = "one\nthree\n", .err = "two\n"});
   std::ostringstream out, err;
-  auto got = sh("echo one; echo two >&2; echo three", {}, &out, &err);
+  auto got = sys::Run({tool, {}, &out, &err}, Context());
   ASSERT_TRUE(got);
   EXPECT_EQ(out.str(), "one\nthree\n");
   EXPECT_EQ(err.str(), "two\n");
   EXPECT_EQ(got->out, "");
-}
-
-TEST_F(Process, StandardInputIsAtEndOfInput) {
-  auto got = sh("if read line; then echo got; else echo eof; fi");
-  ASSERT_TRUE(got);
-  EXPECT_EQ(got->out, "eof\n");
+  EXPECT_EQ(testing::readFile(at("rec.stdin")), "");
 }
 
 TEST_F(Process, FailuresAreReported) {
-  auto exit3 = sh("echo partial; exit 3");
+  auto exit3 = sys::Run({installFakeTool(dir.path(), "three", {.out = "partial\n", .exit = 3}), {}}, Context());
   ASSERT_FALSE(exit3);
   EXPECT_EQ(exit3.error().message(), "exit status 3");
-  auto killed = sh("kill -KILL $$");
-  ASSERT_FALSE(killed);
-  EXPECT_EQ(killed.error().message(), "signal: killed");
-  auto missing = sys::Run({(dir / "nope").string(), {}, nullptr, nullptr}, Context());
+  const std::string nope = at("nope");
+  auto missing = sys::Run({nope, {}}, Context());
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().message(), "fork/exec " + (dir / "nope").string() + ": no such file or directory");
+#ifdef _WIN32
+  EXPECT_EQ(missing.error().message(), "fork/exec " + nope + ": " + windowsError(ERROR_FILE_NOT_FOUND).message());
+#else
+  EXPECT_EQ(missing.error().message(), "fork/exec " + nope + ": no such file or directory");
+#endif
 }
 
 TEST_F(Process, AnEndedContextStopsTheProgram) {
+  const std::string sleeper = installFakeTool(dir.path(), "sleeper", {.sleepMs = 30000});
   const auto start = std::chrono::steady_clock::now();
-  auto got = sh("exec sleep 30", {}, nullptr, nullptr, Context().WithTimeout(std::chrono::milliseconds(200)));
+  auto got = sys::Run({sleeper, {}}, Context().WithTimeout(std::chrono::milliseconds(200)));
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().message(), "context deadline exceeded");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
 
-  // Also when the program has closed its output and only waits.
+#ifdef _WIN32
+
+// npm installs agent CLIs as .cmd files, which cmd.exe runs with rules of its own.
+TEST_F(Process, BatchFilesGetTheirArgumentsThroughCmd) {
+  const std::string cmd = testing::installFakeBatch(dir.path(), "agent", {.record = at("rec"), .out = "ok\n"});
+  EXPECT_EQ(LookPath(cmd).value(), cmd);
+  const std::vector<std::string> args = {"mcp", "add", "two words", "C:\\Program Files\\ov-mcp.exe", "a&b|c>d", "größe", ""};
+  auto got = sys::Run({cmd, args}, Context());
+  ASSERT_TRUE(got) << got.error().message();
+  EXPECT_EQ(got->out, "ok\n");
+  EXPECT_EQ(testing::recordedArgs(at("rec")), args);
+  for (const std::string bad : {"say \"hi\"", "%PATH%", "wow!", "line\nfeed"}) {
+    auto refused = sys::Run({cmd, {bad}}, Context());
+    ASSERT_FALSE(refused) << bad;
+    EXPECT_EQ(refused.error().message(), "argument " + quote(bad) + " cannot be passed safely to a batch file");
+  }
+}
+
+#else
+
+// The shell's view: programs it runs, signals, closed outputs.
+class ShellProcess : public Process {
+ protected:
+  Result<RunOutput> sh(const std::string& code, std::vector<std::string> args = {}, std::ostream* out = nullptr,
+                       std::ostream* err = nullptr, const Context& ctx = Context()) {
+    args.insert(args.begin(), {"-c", code, "sh"});
+    return sys::Run({"/bin/sh", args, out, err}, ctx);
+  }
+};
+
+TEST_F(ShellProcess, LookPathSkipsFilesThatAreNotExecutable) {
+  const std::string tool = installFakeTool(at("b"), "tool", {});
+  installFakeTool(at("a"), "tool", {});
+  ::chmod(at("a/tool").c_str(), 0644);
+  testing::ScopedEnv path("PATH", pathOf({at("a"), at("b")}));
+  EXPECT_EQ(LookPath("tool").value(), tool);
+}
+
+TEST_F(ShellProcess, AProgramEndedBySignalIsReported) {
+  auto killed = sh("kill -KILL $$");
+  ASSERT_FALSE(killed);
+  EXPECT_EQ(killed.error().message(), "signal: killed");
+}
+
+TEST_F(ShellProcess, AnEndedContextStopsAProgramThatClosedItsOutputs) {
   auto quiet = sh("exec >/dev/null 2>&1; exec sleep 30", {}, nullptr, nullptr,
                   Context().WithTimeout(std::chrono::milliseconds(200)));
   ASSERT_FALSE(quiet);
   EXPECT_EQ(quiet.error().message(), "context deadline exceeded");
 }
+
+#endif
 
 }  // namespace
 }  // namespace ovmcp::sys

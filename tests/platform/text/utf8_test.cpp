@@ -25,5 +25,24 @@ TEST(Utf8, SanitizeReplacesEachBadByte) {
   }
 }
 
+TEST(Utf8, UnfinishedTailIsTheStartOfACharacterStillToCome) {
+  const struct {
+    std::string in;
+    std::size_t want;
+  } cases[] = {
+      {"", 0},
+      {"abc", 0},
+      {"caf\xc3", 1},                  // first of two
+      {"caf\xc3\xa9", 0},              // whole
+      {"x\xe2\x82", 2},                // two of three
+      {"x\xf0\x9f\x98", 3},            // three of four
+      {"x\xf0\x9f\x98\x80", 0},        // whole
+      {"x\xff", 0},                    // no continuation mends it
+      {"x\x80\x80\x80", 0},            // stray continuations
+      {"\xe2\x82\xac\xe2", 1},         // whole, then the start of the next
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8::unfinishedTail(c.in), c.want) << testing::PrintToString(c.in);
+}
+
 }  // namespace
 }  // namespace ovmcp

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Cross-builds ov-mcp.exe and every test for Windows with MinGW-w64 and runs them under wine:
+# the unit tests and the end-to-end tests of the built ov-mcp.exe (tests/e2e-windows).
+# Dependencies are built once into a cache outside the tree (scripts/windows-deps.sh); the
+# build goes to build-windows/. Each run uses a new wine prefix and ends its wineserver.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+prefix=$(scripts/windows-deps.sh)
+
+dir=build-windows
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S . -B "$dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DOVMCP_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVMCP_WERROR=ON >/dev/null
+fi
+cmake --build "$dir"
+
+export WINEPREFIX WINEDEBUG=-all
+WINEPREFIX=$(mktemp -d)/wine
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$(dirname "$WINEPREFIX")"
+}
+trap cleanup EXIT
+wineboot -i >/dev/null 2>&1
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "$@"
