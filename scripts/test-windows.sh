@@ -24,4 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 wineboot -i >/dev/null 2>&1
+# One server for the whole run: one that times out between two tests races the next test's
+# start ("wine client error: ... Connection reset by peer").
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+wineserver -p >/dev/null 2>&1 </dev/null
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "$@"

@@ -7,6 +7,7 @@
 #include "credstore/store.hpp"
 #include "platform/sys/console.hpp"
 #include "platform/sys/process.hpp"
+#include "platform/text/utf8.hpp"
 
 namespace ovmcp::commands {
 namespace {
@@ -57,6 +58,10 @@ class Login {
     resolveHost();
     if (auto ok = resolveSecret(); !ok) return ok;
     if (f_.clientID.empty() || f_.clientSecret.empty()) return Fail("client id and secret are required");
+    // The stored record is JSON, which would keep U+FFFD in place of a bad byte: what was
+    // verified would not be what was saved.
+    if (!utf8::valid(f_.clientID)) return Fail("client id is not valid UTF-8");
+    if (!utf8::valid(f_.clientSecret)) return Fail("client secret is not valid UTF-8");
     return saveLogin();
   }
 

@@ -6,6 +6,7 @@
 #include "commands/credential_env.hpp"
 #include "credstore/store.hpp"
 #include "platform/sys/local_time.hpp"
+#include "platform/text/quote.hpp"
 
 namespace ovmcp::commands {
 namespace {
@@ -26,7 +27,7 @@ Result<void> reportToken(const Context& ctx, std::ostream& out, const credstore:
   out << "Token:     ok (expires " << (token->Expiry ? sys::FormatRFC3339Local(*token->Expiry) : kZeroInstant)
       << ")\n";
   if (const auto scope = token->Extra("scope"); scope.is_string() && !scope.get<std::string>().empty()) {
-    out << "Scopes:    " << scope.get<std::string>() << "\n";
+    out << "Scopes:    " << visible(scope.get<std::string>()) << "\n";
   }
   return {};
 }

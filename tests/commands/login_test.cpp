@@ -64,6 +64,25 @@ TEST_F(LoginTest, StdinModeWithEmptyInputHasNoSecret) {
   EXPECT_EQ(storedRecord(*store), "<none>");
 }
 
+TEST_F(LoginTest, TextThatIsNotUTF8IsRefusedBeforeAnyRequest) {
+  testing_support::FakeTokenAPI api;
+  const struct {
+    std::string id, secret, want;
+  } cases[] = {
+      {"id", "s3cr\xff" "et", "client secret is not valid UTF-8"},
+      {"\xc3(d", "secret", "client id is not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    const auto run = login({{"client-id", c.id}, {"client-secret-stdin", "true"}, {"host", api.origin()},
+                            {"allow-local-http", "true"}},
+                           c.secret + "\n");
+    EXPECT_EQ(run.outcome(), c.want);
+    EXPECT_EQ(run.out + run.err, "");
+  }
+  EXPECT_EQ(api.tokenRequests, 0);
+  EXPECT_EQ(storedRecord(*store), "<none>");
+}
+
 TEST_F(LoginTest, PromptsForIdHostAndSecret) {
   consoleAnswers(std::string("  ") + kCanary + "  ");
   const auto run = login({{"no-verify", "true"}}, " my-id \n\n");

@@ -64,6 +64,13 @@ TEST_F(StatusTest, ShowsTheFirst2048BytesOfARefusal) {
   EXPECT_EQ(run.out, head() + "Token:     ok (expires 2030-01-31T10:05:00+01:00)\n");
 }
 
+TEST_F(StatusTest, ServerTextCannotSteerTheTerminal) {
+  api.token.body = R"({"access_token":"tok","expires_in":3600,"scope":"apps:read\u001b]0;owned\u0007\u001b[2J"})";
+  const auto run = status();
+  ASSERT_EQ(run.outcome(), "ok");
+  EXPECT_NE(run.out.find("Scopes:    apps:read\\x1b]0;owned\\a\\x1b[2J\n"), std::string::npos) << run.out;
+}
+
 TEST_F(StatusTest, StopsAfterTwoLinesWhenNoTokenComes) {
   api.token = {401, "application/json", R"({"error":"invalid_client"})"};
   const auto run = status();

@@ -14,6 +14,9 @@ fi
 work=$(mktemp -d)
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
 wineboot -i >/dev/null 2>&1
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+wineserver -p >/dev/null 2>&1 </dev/null  # one server until the end (see scripts/test-windows.sh)
 profile="$WINEPREFIX/drive_c/users/$(id -un)"
 # Letters outside every code page's ASCII part, to show they survive pipes and the console.
 secret="CANARY-wïn-$$-s3crét"
@@ -147,5 +150,6 @@ if grep -q $'\r' "$work/everything"; then fail "a carriage return in the output"
 if grep -qF "$secret" "$work/everything"; then fail "the client secret appeared in the output"; fi
 exec {API[1]}>&-
 wait "$api_pid" 2>/dev/null
+wineserver -k 2>/dev/null
 rm -rf "$work"
 report_failures

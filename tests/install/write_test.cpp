@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #endif
@@ -151,6 +152,41 @@ TEST_F(WriteServerEntry, AParentDirectoryThatCannotBeMadeIsReported) {
   EXPECT_EQ(readFile(dir / "blocker"), "not a directory");
   EXPECT_EQ(out.str(), "");
 }
+
+#ifndef _WIN32
+// ws/.cursor -> dotfiles/cursor, whose mcp.json -> ../shared/mcp.json: the link's target is
+// found from where the link really is (dotfiles), as the kernel finds it when reading.
+TEST_F(WriteServerEntry, ARelativeLinkInsideALinkedDirectoryIsWrittenWhereItWasRead) {
+  writeFile(dir / "dotfiles/shared/mcp.json", "{}\n");
+  writeFile(dir / "ws/shared/mcp.json", "unrelated\n");
+  fs::create_directories(dir / "dotfiles/cursor");
+  fs::create_symlink("../shared/mcp.json", dir / "dotfiles/cursor/mcp.json");
+  fs::create_symlink(dir / "dotfiles/cursor", dir / "ws/.cursor");
+  ASSERT_TRUE(write(dir / "ws/.cursor/mcp.json", out));
+  EXPECT_NE(readFile(dir / "dotfiles/shared/mcp.json").find("varnetis"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "ws/shared/mcp.json"), "unrelated\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "dotfiles/cursor/mcp.json"));
+}
+
+// A device, a FIFO or a link to one is refused at once and left as it is.
+TEST_F(WriteServerEntry, OnlyRegularFilesAreReadOrReplaced) {
+  fs::create_symlink("/dev/null", dir / "null.json");
+  fs::create_symlink("/dev/zero", dir / "zero.json");
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  for (const std::string name : {"null.json", "zero.json", "fifo.json"}) {
+    auto got = write(dir / name, out);
+    ASSERT_FALSE(got) << name;
+    EXPECT_EQ(got.error().message(), "read " + (dir / name) + ": not a regular file");
+    auto direct = writeBytes(dir / name, "{}\n", 0644);
+    ASSERT_FALSE(direct) << name;
+    EXPECT_EQ(direct.error().message(), "write " + (dir / name) + ": not a regular file");
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(dir / "null.json"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.json"));
+  EXPECT_EQ(out.str(), "");
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(WriteServerEntry, ADanglingLinkWhereADirectoryShouldBeIsReported) {

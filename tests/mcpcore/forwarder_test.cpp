@@ -114,7 +114,8 @@ TEST_F(ForwarderTest, ReportsTransportFailuresWithTheRequest) {
   auto refused = run(testroutes::appsGet(), {{"appId", "x"}}, 30s, false, "http://127.0.0.1:1");
   ASSERT_TRUE(refused);
   EXPECT_TRUE(refused->isError);
-  EXPECT_EQ(refused->text, "request failed: Get \"http://127.0.0.1:1/api/apps/v1/x\": dial tcp 127.0.0.1:1: connect: connection refused");
+  EXPECT_EQ(refused->text, "request failed: Get \"http://127.0.0.1:1/api/apps/v1/x\": dial tcp 127.0.0.1:1: connect: " +
+                               testsupport::connectionRefusedText());
 
   api.Handle("GET", "/api/slow", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(600ms);

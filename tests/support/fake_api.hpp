@@ -3,6 +3,7 @@
 // handlers, a record of every request, and the OAuth2 token endpoint POST /connect/token.
 #include <httplib.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "platform/sys/os_error.hpp"
 
 namespace ovmcp::testsupport {
 
@@ -43,6 +46,16 @@ struct TokenEndpoint {
   std::string contentType = "application/json";
   std::string body;
 };
+
+// What the system says of a refused connection: "connection refused" on Linux, the Winsock
+// text on Windows.
+inline std::string connectionRefusedText() {
+#ifdef _WIN32
+  return sys::socketErrorText(WSAECONNREFUSED);
+#else
+  return sys::socketErrorText(ECONNREFUSED);
+#endif
+}
 
 struct FakeApiOptions {
   std::string host = "127.0.0.1";  // any loopback address

@@ -23,7 +23,7 @@
 
 int main(int argc, char** argv) {
   using namespace ovmcp;
-  sys::UseUtf8StandardStreams();  // binary standard streams on Windows
+  sys::SetUpStandardStreams();  // binary standard streams on Windows
   const auto self = sys::Executable();
   if (!self) {
     std::cerr << "fake-tool: " << self.error().message() << "\n";

@@ -305,6 +305,12 @@ class CurlTransport final : public Transport {
       return Fail("unsupported protocol scheme " + quote(target->scheme));
     }
     if (target->host.empty()) return Fail("http: no Host in request URL");
+    // A line break in a value would start a header line of its own on the wire.
+    for (const auto& [name, value] : req.headers.All()) {
+      if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        return Fail("net/http: invalid header field value for " + quote(name));
+      }
+    }
     if (auto err = req.ctx.Err()) return Fail(*err);
 
     auto shared = pool();

@@ -13,7 +13,11 @@ using Value = nlohmann::json;
 
 // Parses one JSON text. Bytes that are not valid UTF-8 inside strings are read as U+FFFD
 // instead of failing. The error message names the fault and its byte offset, never the text.
+// A number beyond the range of a double (1e309) is well-formed JSON that no value can hold:
+// its error has the kind kNumberOutOfRange.
 Result<Value> parse(std::string_view text);
+
+inline constexpr const char* kNumberOutOfRange = "json.number-out-of-range";
 
 struct EncodeOptions {
   // Two-space indentation ("" for compact output).

@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "platform/json/json.hpp"
 #include "platform/text/utf8.hpp"
@@ -32,22 +34,44 @@ bool tooDeep(std::string_view text) {
   return false;
 }
 
+// The library's own value builder, made to note where a syntax error is instead of throwing
+// it: a malformed line costs a few microseconds, not an exception's unwinding.
+class ValueBuilder : public nlohmann::detail::json_sax_dom_parser<Value> {
+ public:
+  explicit ValueBuilder(Value& out) : json_sax_dom_parser(out, false) {}
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string&, const Exception&) {
+    errorAt = position;
+    outOfRange = std::is_same_v<Exception, nlohmann::detail::out_of_range>;
+    return false;
+  }
+  std::optional<std::size_t> errorAt;
+  bool outOfRange = false;
+};
+
 }  // namespace
 
 Result<Value> parse(std::string_view text) {
   if (tooDeep(text)) return Fail("exceeded max depth");
+  std::string sanitized;
+  if (!utf8::valid(text)) sanitized = utf8::sanitize(text);
+  const std::string_view input = sanitized.empty() ? text : std::string_view(sanitized);
+  Value out;
+  ValueBuilder builder(out);
   try {
-    if (utf8::valid(text)) return Value::parse(text);
-    return Value::parse(utf8::sanitize(text));
-  } catch (const nlohmann::json::parse_error& e) {
-    // e.what() quotes the text last read; name only the position so no input leaks.
-    if (e.byte >= text.size() + 1 || text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-      return Fail("unexpected end of JSON input");
-    }
-    return Fail("invalid JSON at offset " + std::to_string(e.byte));
+    Value::sax_parse(input, &builder);
   } catch (const std::exception&) {
     return Fail("invalid JSON");
   }
+  if (!builder.errorAt) return out;
+  if (builder.outOfRange) {
+    return Fail(Error("number out of range at offset " + std::to_string(*builder.errorAt), kNumberOutOfRange));
+  }
+  // Name only the position: the library's message quotes the text it last read.
+  if (*builder.errorAt >= text.size() + 1 || text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    return Fail("unexpected end of JSON input");
+  }
+  return Fail("invalid JSON at offset " + std::to_string(*builder.errorAt));
 }
 
 }  // namespace ovmcp::json

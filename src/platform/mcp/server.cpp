@@ -92,7 +92,11 @@ std::vector<Tool> Server::Tools() const {
 
 std::optional<std::string> Server::Handle(const Context& ctx, std::string_view line) {
   auto parsed = json::parse(line);
-  if (!parsed) return errorReply(nullptr, kParseError, "Parse error");
+  if (!parsed) {
+    // Well-formed, but with a number no message member can hold.
+    if (parsed.error().Is(json::kNumberOutOfRange)) return errorReply(nullptr, kParseError, "Failed to parse message");
+    return errorReply(nullptr, kParseError, "Parse error");
+  }
   json::Value& msg = *parsed;
   if (!msg.is_object() && !msg.is_null()) return errorReply(nullptr, kParseError, "Failed to parse message");
 
@@ -101,7 +105,10 @@ std::optional<std::string> Server::Handle(const Context& ctx, std::string_view l
   const json::Value* idMember = member(msg, "id");
   const json::Value* result = member(msg, "result");
   auto wrongType = [](const json::Value* v) { return v != nullptr && !v->is_null() && !v->is_string(); };
-  if (wrongType(version) || wrongType(method) || (idMember && hasNonFinite(*idMember)) || (result && hasNonFinite(*result))) {
+  // An id is a string or a (finite) number; true, false, an array or an object is none.
+  const bool badId = idMember != nullptr && !idMember->is_null() && !idMember->is_string() &&
+                     (!idMember->is_number() || hasNonFinite(*idMember));
+  if (wrongType(version) || wrongType(method) || badId || (result && hasNonFinite(*result))) {
     return errorReply(nullptr, kParseError, "Failed to parse message");
   }
   const json::Value id = idMember != nullptr ? *idMember : json::Value();

@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <charconv>
-#include <climits>
+#include <cmath>
 
 #include "platform/oauth2/token.hpp"
 #include "platform/text/percent.hpp"
@@ -36,15 +36,6 @@ std::string mediaType(std::string_view contentType) {
   return out;
 }
 
-// A decimal integer with an optional sign; nothing else.
-std::optional<long long> parseInteger(std::string_view s) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  long long v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
-}
-
 // Form replies (some servers answer with a query string). Keeps the first value of each key.
 Result<json::Value> parseForm(std::string_view body) {
   json::Value out = json::Value::object();
@@ -76,20 +67,46 @@ std::string member(const json::Value& obj, const char* key) {
   return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A lifetime in whole seconds, where values beyond the largest lifetime (however large) count
+// as that; nothing for a fraction.
+std::optional<long long> wholeSeconds(double d) {
+  if (d >= static_cast<double>(kMaxExpiresIn)) return kMaxExpiresIn;
+  if (d <= -static_cast<double>(kMaxExpiresIn)) return -kMaxExpiresIn;
+  if (d != std::trunc(d)) return std::nullopt;  // also NaN
+  return static_cast<long long>(d);
+}
+
+// The same from decimal text ("120", "99999999999999999999", "1e30"); nothing for other text.
+std::optional<long long> lifetimeOf(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  const char* const last = s.data() + s.size();
+  long long whole = 0;
+  if (const auto [end, ec] = std::from_chars(s.data(), last, whole); end == last) {
+    if (ec == std::errc()) return std::clamp(whole, -kMaxExpiresIn, kMaxExpiresIn);
+    if (ec == std::errc::result_out_of_range) return s.front() == '-' ? -kMaxExpiresIn : kMaxExpiresIn;
+  }
+  double real = 0;
+  const auto [end, ec] = std::from_chars(s.data(), last, real);
+  if (end != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) return std::nullopt;
+  return wholeSeconds(real);
+}
+
 // expires_in of a JSON reply: a whole number, or a string holding one. Anything else fails
 // the reply, as a malformed member would.
 Result<long long> jsonExpiresIn(const json::Value& v) {
   if (v.is_null()) return 0;
-  if (v.is_number_integer()) {
-    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) {
-      return Fail("expires_in is out of range");
-    }
-    return v.get<long long>();
+  std::optional<long long> lifetime;
+  if (v.is_number_unsigned()) {
+    lifetime = std::min<unsigned long long>(v.get<unsigned long long>(), kMaxExpiresIn);
+  } else if (v.is_number_integer()) {
+    lifetime = std::clamp(v.get<long long>(), -kMaxExpiresIn, kMaxExpiresIn);
+  } else if (v.is_number_float()) {
+    lifetime = wholeSeconds(v.get<double>());
+  } else if (v.is_string() && !v.get<std::string>().starts_with('+')) {
+    lifetime = lifetimeOf(v.get<std::string>());
   }
-  if (v.is_string()) {
-    if (auto n = parseInteger(v.get<std::string>()); n && v.get<std::string>().front() != '+') return *n;
-  }
-  return Fail("expires_in is not a whole number of seconds");
+  if (!lifetime) return Fail("expires_in is not a whole number of seconds");
+  return *lifetime;
 }
 
 Result<void> checkStringMembers(const json::Value& obj) {
@@ -112,7 +129,9 @@ Result<Reply> readFormReply(std::string_view body) {
   auto form = parseForm(body);
   if (!form) return std::unexpected(form.error());
   // An unreadable lifetime counts as none, as form replies carry no types.
-  const long long expiresIn = parseInteger(member(*form, "expires_in")).value_or(0);
+  std::string lifetime = member(*form, "expires_in");
+  if (lifetime.starts_with('+')) lifetime.erase(0, 1);
+  const long long expiresIn = lifetimeOf(lifetime).value_or(0);
   return Reply{std::move(*form), expiresIn};
 }
 
@@ -155,6 +174,12 @@ Result<Token> ParseTokenReply(int status, std::string_view statusText, std::stri
   // Servers should answer an error with 400, but some answer 200 with an "error" member.
   if (failureStatus || !replyError.code.empty()) return Fail(retrieveError(status, statusText, body, replyError));
   if (token.AccessToken.empty()) return Fail("oauth2: server response missing access_token");
+  // Both go into the Authorization header: a control character there would end the line.
+  for (const auto& [name, value] : {std::pair{"access_token", &token.AccessToken}, {"token_type", &token.TokenType}}) {
+    if (std::any_of(value->begin(), value->end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
+      return Fail(std::string("oauth2: server response has a control character in ") + name);
+    }
+  }
   const long long expiresIn = std::clamp(reply->expiresIn, -kMaxExpiresIn, kMaxExpiresIn);
   if (expiresIn != 0) token.Expiry = receivedAt + std::chrono::seconds(expiresIn);
   return token;

@@ -16,8 +16,9 @@ struct FileInfo {
   bool isRegular = false;
 };
 
-// The whole content of a file. Errors carry the reason only ("permission denied"); the caller
-// names the path.
+// The whole content of a regular file. Anything else (a device, a FIFO, a socket) is refused
+// with "not a regular file", without waiting on it or reading it. Errors carry the reason only
+// ("permission denied"); the caller names the path.
 Result<std::string> ReadFile(const std::string& path);
 
 // Facts about a path, following symbolic links. A missing path is an error of kind kNotExist.
@@ -29,10 +30,12 @@ Result<void> MkdirAll(const std::string& path, unsigned mode);
 
 // Replaces the file's content without ever leaving it half-written: the content goes to a new
 // file in the same directory, which is then renamed over the old one. A symbolic link is
-// written through (its final target is replaced, so the link survives). An existing file keeps
-// its permission bits and, where allowed, its owner, and a file that this user may not write is
-// refused as an in-place write would be; a new file gets `mode` less the umask. On failure the
-// old file is untouched and no temporary file stays behind.
+// written through (its final target is replaced, so the link survives), relative targets
+// resolved as the kernel resolves them. A target that exists but is not a regular file is
+// refused ("not a regular file"). An existing file keeps its permission bits and, where
+// allowed, its owner, and a file that this user may not write is refused as an in-place write
+// would be; a new file gets `mode` less the umask. On failure the old file is untouched and no
+// temporary file stays behind.
 Result<void> WriteFileAtomic(const std::string& path, std::string_view content, unsigned mode);
 
 }  // namespace ovmcp::sys

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/sys/files.hpp"
 #include "platform/sys/temp_name.hpp"
@@ -33,7 +34,19 @@ class Fd {
   int fd_;
 };
 
-// Follows the chain of symbolic links at the end of `path` to the file they name.
+// The directory that holds `path`, with every link in it resolved: where the kernel starts a
+// relative link target from. ("a/link/.." is not "a" when "a/link" is a link.)
+std::string realDir(const std::string& path) {
+  const std::string dir = path::Dir(path);
+  char* real = ::realpath(dir.c_str(), nullptr);
+  if (real == nullptr) return dir;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+// Follows the chain of symbolic links at the end of `path` to the file they name, the way the
+// kernel does, so that the file written is the file that was read.
 Result<std::string> resolveLinks(const std::string& path) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
@@ -43,10 +56,14 @@ Result<std::string> resolveLinks(const std::string& path) {
     const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
     if (n < 0) return Fail(errnoError(errno));
     target.resize(static_cast<std::size_t>(n));
-    current = path::IsAbs(target) ? path::Clean(target) : path::Join({path::Dir(current), target});
+    current = path::IsAbs(target) ? path::Clean(target) : path::Join({realDir(current), target});
   }
   return Fail(errnoError(ELOOP));
 }
+
+// Only regular files are read or replaced: a device, a FIFO or a socket under a config's name
+// (often a link to /dev/null that switches a config off) is left alone.
+Error notRegular() { return Error("not a regular file"); }
 
 Result<void> writeAll(int fd, std::string_view content) {
   while (!content.empty()) {
@@ -63,8 +80,13 @@ Result<void> writeAll(int fd, std::string_view content) {
 }  // namespace
 
 Result<std::string> ReadFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: opening a FIFO would otherwise wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return Fail(errnoError(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return Fail(errnoError(errno));
+  if (S_ISDIR(st.st_mode)) return Fail(errnoError(EISDIR));
+  if (!S_ISREG(st.st_mode)) return Fail(notRegular());
   std::string content;
   char buf[65536];
   for (;;) {
@@ -111,6 +133,7 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view content, 
   const bool exists = ::stat(target->c_str(), &old) == 0;
   if (exists) {
     if (S_ISDIR(old.st_mode)) return Fail(errnoError(EISDIR));
+    if (!S_ISREG(old.st_mode)) return Fail(notRegular());
     if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return Fail(errnoError(errno));
   }
 

@@ -64,6 +64,8 @@ Result<std::string> ReadFile(const std::string& path) {
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return Fail("is a directory");
     return Fail(windowsError(err));
   }
+  // Only files on disk: a device or a pipe under a config's name is left alone.
+  if (GetFileType(h.get()) != FILE_TYPE_DISK) return Fail("not a regular file");
   std::string content;
   char buf[65536];
   for (;;) {

@@ -13,6 +13,11 @@
 #include <string>
 
 #include "platform/text/utf8.hpp"
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace ovmcp::sys {
@@ -96,7 +101,7 @@ class ConsoleReader final : public std::streambuf {
 
 }  // namespace
 
-void UseUtf8StandardStreams() {
+void SetUpStandardStreams() {
   for (int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
   // Never destroyed: the streams may be used until the process ends.
   if (isConsole(GetStdHandle(STD_INPUT_HANDLE))) std::cin.rdbuf(new ConsoleReader);
@@ -106,7 +111,14 @@ void UseUtf8StandardStreams() {
 
 #else
 
-void UseUtf8StandardStreams() {}
+void SetUpStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor: this one, as the ones below it are open by now.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd && opened >= 0) ::close(opened);
+  }
+}
 
 #endif
 

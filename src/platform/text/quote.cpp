@@ -34,6 +34,29 @@ void appendHex(std::string& out, char32_t v, int digits) {
   for (int i = digits - 1; i >= 0; --i) out += kHex[(v >> (4 * i)) & 0xF];
 }
 
+// Appends the escape of a control character.
+void appendControl(std::string& out, char32_t r) {
+  switch (r) {
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\v': out += "\\v"; return;
+    default:
+      if (r < 0x80) {
+        out += "\\x";
+        appendHex(out, r, 2);
+      } else {
+        out += "\\u";
+        appendHex(out, r, 4);
+      }
+  }
+}
+
+bool isControl(char32_t r) { return r < 0x20 || (r >= 0x7F && r < 0xA0); }
+
 }  // namespace
 
 std::string quote(std::string_view s) {
@@ -51,19 +74,11 @@ std::string quote(std::string_view s) {
     switch (r) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
       default:
         if (isPrint(r)) {
           out.append(s.substr(i, width));
         } else if (r < 0x20 || r == 0x7F) {
-          out += "\\x";
-          appendHex(out, r, 2);
+          appendControl(out, r);
         } else if (r < 0x10000) {
           out += "\\u";
           appendHex(out, r, 4);
@@ -75,6 +90,26 @@ std::string quote(std::string_view s) {
     i += width;
   }
   out += '"';
+  return out;
+}
+
+std::string visible(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto [r, width] = utf8::decode(s, i);
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (width == 1 && r == utf8::kReplacement && byte < 0xA0) {
+      // A stray byte that an 8-bit terminal would take for a C1 control.
+      out += "\\x";
+      appendHex(out, byte, 2);
+    } else if (isControl(r) && r != '\t' && r != '\n') {
+      appendControl(out, r);
+    } else {
+      out.append(s.substr(i, width));
+    }
+    i += width;
+  }
   return out;
 }
 

@@ -9,4 +9,10 @@ namespace ovmcp {
 // characters; printable characters (ASCII and beyond) stay as they are. Lower-case hex.
 std::string quote(std::string_view s);
 
+// The text as it may safely reach a terminal: unchanged but for control characters other than
+// tab and line feed (C0, DEL and C1, which can move the cursor, recolour or retitle the
+// terminal), and stray bytes 0x80-0x9F (C1 controls to an 8-bit terminal), written with the
+// escapes of quote(): "\r", "\x1b", "\u009b", "\x9b". Other bytes that are not UTF-8 stay.
+std::string visible(std::string_view s);
+
 }  // namespace ovmcp

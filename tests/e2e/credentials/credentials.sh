@@ -82,6 +82,13 @@ text=\{[^
 stderr=""
 $'
 
+# Started with its standard input closed, serve finds end of input at once: the keyring
+# library's own descriptors must not take descriptor 0 and be waited on.
+timeout 20 "$bin" serve <&- >"$work/out" 2>"$work/err"
+rc=$?
+slurp
+expect_eq "serve with standard input closed" "$rc:$out:$err" "0::"
+
 # Records planted by hand: explained, never shown, never rewritten.
 plant "not json $secret"
 run status

@@ -117,6 +117,18 @@ TEST(ClientPool, ReusesOneConnection) {
   EXPECT_EQ(api.Connections(), 1);
 }
 
+TEST_F(ClientTest, AHeaderValueWithALineBreakIsNeverSent) {
+  const std::string values[] = {"Bearer t\r\nX-Injected: 1", "Bearer t\nX: 1", std::string("Bearer t\0x", 10)};
+  for (const auto& value : values) {
+    auto req = get(api.BaseURL() + "/x");
+    req.headers.Set("Authorization", value);
+    auto resp = client.Do(req);
+    ASSERT_FALSE(resp);
+    EXPECT_EQ(resp.error().message(), "Get \"" + api.BaseURL() + "/x\": net/http: invalid header field value for \"Authorization\"");
+  }
+  EXPECT_TRUE(api.Requests().empty());
+}
+
 TEST(ClientErrors, NameTheRequestAndTheCause) {
   const int port = closedPort();
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/api/apps/v1";
@@ -126,7 +138,7 @@ TEST(ClientErrors, NameTheRequestAndTheCause) {
   auto resp = client.Do(req);
   ASSERT_FALSE(resp);
   EXPECT_EQ(resp.error().message(), "Delete \"" + url + "\": dial tcp 127.0.0.1:" + std::to_string(port) +
-                                        ": connect: connection refused");
+                                        ": connect: " + testsupport::connectionRefusedText());
 
   auto ftp = client.Do(get("ftp://127.0.0.1/x"));
   ASSERT_FALSE(ftp);

@@ -5,8 +5,11 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/text/base64.hpp"
+#include "platform/json/json.hpp"
 #include "platform/oauth2/token.hpp"
+#include "platform/text/base64.hpp"
+#include "platform/text/percent.hpp"
+#include "platform/text/quote.hpp"
 
 namespace ovmcp::oauth2 {
 namespace {
@@ -99,6 +102,37 @@ TEST(TokenRequest, NeverShowsTheSecretEvenWhenTheServerEchoesIt) {
   });
   EXPECT_EQ(request(endpoint.url(), "id", "CANARY-s3cr3t").error().message(),
             "oauth2: cannot fetch token: 401 Unauthorized\nResponse: bad secret [redacted], [redacted]");
+}
+
+TEST(TokenRequest, NeverShowsTheSecretInAnyEncodingTheServerEchoes) {
+  const std::string secret = "CANARY s3cr/t<\"\xc3\xa9>";
+  const std::string json = json::encodeString(secret), quoted = quote(secret);
+  const std::vector<std::string> echoes = {
+      secret,
+      json.substr(1, json.size() - 2),                                       // CANARY s3cr/t\u003c\"é\u003e
+      quoted.substr(1, quoted.size() - 2),                                   // CANARY s3cr/t<\"é>
+      percent::formField(secret),                                            // CANARY+s3cr%2Ft%3C%22%C3%A9%3E
+      percent::pathSegment(secret),                                          // CANARY%20s3cr%2Ft...
+      base64::encode(secret),
+      base64::encode("id:" + percent::formField(secret)),                    // the Basic credentials as sent
+  };
+  for (const auto& echo : echoes) {
+    TokenEndpoint endpoint([&](const httplib::Request&, httplib::Response& res) {
+      res.status = 401;
+      res.set_content("echo:" + echo + ".", "text/html");
+    });
+    EXPECT_EQ(request(endpoint.url(), "id", secret).error().message(),
+              "oauth2: cannot fetch token: 401 Unauthorized\nResponse: echo:[redacted].")
+        << echo;
+  }
+  // An error description is quoted into the message.
+  TokenEndpoint described([&](const httplib::Request&, httplib::Response& res) {
+    res.status = 401;
+    res.set_content(R"({"error":"invalid_client","error_description":"wrong: )" + json.substr(1, json.size() - 2) + "\"}",
+                    "application/json");
+  });
+  EXPECT_EQ(request(described.url(), "id", secret).error().message(),
+            "oauth2: \"invalid_client\" \"wrong: [redacted]\"");
 }
 
 TEST(TokenRequest, EndsWithItsContext) {

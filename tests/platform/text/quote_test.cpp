@@ -33,5 +33,23 @@ TEST(Quote, MatchesGoQuoting) {
   }
 }
 
+TEST(Visible, EscapesWhatATerminalWouldObeyAndKeepsTheRest) {
+  const struct {
+    std::string in, want;
+  } cases[] = {
+      {"plain text, caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80", "plain text, caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80"},
+      {"tab\tand\nline feed", "tab\tand\nline feed"},
+      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+      {"over\rwrite", "over\\rwrite"},
+      {"\x1b]0;title\x07", "\\x1b]0;title\\a"},
+      {"del\x7f", "del\\x7f"},
+      {"c1 \xc2\x9b" "2J", "c1 \\u009b2J"},
+      {"stray \x9b byte", "stray \\x9b byte"},
+      {"stray \xff byte", "stray \xff byte"},
+      {"quote \" and \\", "quote \" and \\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(visible(c.in), c.want) << quote(c.in);
+}
+
 }  // namespace
 }  // namespace ovmcp
