@@ -23,10 +23,12 @@ cleanup() {
   rm -rf "$(dirname "$WINEPREFIX")"
 }
 trap cleanup EXIT
-wineboot -i >/dev/null 2>&1
-# One server for the whole run: one that times out between two tests races the next test's
-# start ("wine client error: ... Connection reset by peer").
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+# One server for the whole run, started before anything else so that the helper processes
+# wineboot starts hold no test's output open: a server that times out between two tests races
+# the next test's start ("wine client error: ... Connection reset by peer").
+mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
-ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "$@"
+wineboot -i >/dev/null 2>&1
+# wine itself now and then fails to start a process (empty output, "wine client error"); a
+# test that fails is run once more before it counts.
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@"

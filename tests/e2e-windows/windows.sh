@@ -13,10 +13,9 @@ if [ -z "$emulator" ]; then
 fi
 work=$(mktemp -d)
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
-wineboot -i >/dev/null 2>&1
-wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
+mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null  # one server until the end (see scripts/test-windows.sh)
+wineboot -i >/dev/null 2>&1
 profile="$WINEPREFIX/drive_c/users/$(id -un)"
 # Letters outside every code page's ASCII part, to show they survive pipes and the console.
 secret="CANARY-wïn-$$-s3crét"

@@ -18,7 +18,8 @@ namespace {
 
 // Windows words its texts as sentences; after a "read <path>: " they must read like errno's.
 TEST(OsError, WindowsTextsReadLikeErrnoTexts) {
-  for (const unsigned long code : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_NO_DATA, 10061ul /* WSAECONNREFUSED */}) {
+  const unsigned long codes[] = {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_NO_DATA, WSAECONNREFUSED};
+  for (const unsigned long code : codes) {
     const std::string text = windowsError(code).message();
     ASSERT_FALSE(text.empty()) << code;
     EXPECT_FALSE(std::isupper(static_cast<unsigned char>(text[0]))) << text;
