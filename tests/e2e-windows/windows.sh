@@ -22,18 +22,17 @@ secret="CANARY-wïn-$$-s3crét"
 client_id="e2e-clïent"
 : >"$work/everything"
 
-exe() { "$emulator" "$@"; }
 
 # run <args...>: ov-mcp.exe with standard input from $input (default: none); sets rc, out, err.
 run() {
-  exe "$bin" "$@" <"${input:-/dev/null}" >"$work/out" 2>"$work/err"
+  "$emulator" "$bin" "$@" <"${input:-/dev/null}" >"$work/out" 2>"$work/err"
   rc=$?
   IFS= read -r -d '' out <"$work/out"
   IFS= read -r -d '' err <"$work/err"
   cat "$work/out" "$work/err" >>"$work/everything"
 }
 
-coproc API { exe "$fake_api" --client-id "$client_id" --client-secret "$secret" --require-bearer \
+coproc API { "$emulator" "$fake_api" --client-id "$client_id" --client-secret "$secret" --require-bearer \
   --exit-on-stdin-eof; }
 api_pid=$API_PID
 IFS= read -r port <&"${API[0]}"

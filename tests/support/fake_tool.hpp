@@ -3,10 +3,10 @@
 // a script beside each.
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <string>
 #include <vector>
 
-#include "support/hex.hpp"
 #include "support/scoped.hpp"
 
 namespace ovmcp::testing {
@@ -31,8 +31,8 @@ inline std::string installFakeTool(const std::string& dir, const std::string& na
   fs::create_directories(dir);
   fs::copy_file(OVMCP_FAKE_TOOL, exe, fs::copy_options::overwrite_existing);
   std::ofstream script(fs::path(dir) / (name + ".fake"), std::ios::binary);
-  if (!how.record.empty()) script << "record " << hex(how.record) << "\n";
-  script << "stdout " << hex(how.out) << "\nstderr " << hex(how.err) << "\n";
+  if (!how.record.empty()) script << "record " << std::quoted(how.record) << "\n";
+  script << "stdout " << std::quoted(how.out) << "\nstderr " << std::quoted(how.err) << "\n";
   script << "sleep " << how.sleepMs << "\nexit " << how.exit << "\n";
   return exe.string();
 }

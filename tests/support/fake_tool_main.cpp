@@ -1,15 +1,17 @@
 // fake-tool: a stand-in for the programs that ov-mcp runs (kv, claude, codex, droid), the same
 // on every system. Copies of it are placed on a test's PATH under the tool's name; each copy
 // reads what to do from the file beside it named like it with ".fake" in place of any
-// extension (written by installFakeTool in fake_tool.hpp):
-//   record <hex path prefix>   write the arguments to <prefix>.argv (each ended by NUL) and
+// extension (written by installFakeTool in fake_tool.hpp), one verb and one std::quoted value
+// a line:
+//   record "<path prefix>"     write the arguments to <prefix>.argv (each ended by NUL) and
 //                              all of standard input to <prefix>.stdin
-//   stdout <hex text> / stderr <hex text>
+//   stdout "<text>" / stderr "<text>"
 //   sleep <milliseconds>
 //   exit <status>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -19,7 +21,6 @@
 #include "platform/sys/arguments.hpp"
 #include "platform/sys/env.hpp"
 #include "platform/sys/standard_streams.hpp"
-#include "support/hex.hpp"
 
 int main(int argc, char** argv) {
   using namespace ovmcp;
@@ -29,23 +30,22 @@ int main(int argc, char** argv) {
     std::cerr << "fake-tool: " << self.error().message() << "\n";
     return 125;
   }
-  std::ifstream script(std::filesystem::path(*self).replace_extension(".fake"));
+  std::ifstream script(std::filesystem::path(*self).replace_extension(".fake"), std::ios::binary);
   if (!script) {
     std::cerr << "fake-tool: no .fake file beside " << *self << "\n";
     return 125;
   }
   int status = 0;
-  for (std::string verb, value; script >> verb >> value;) {
+  for (std::string verb, value; script >> verb >> std::quoted(value);) {
     if (verb == "record") {
-      const std::string prefix = testing::unhex(value);
-      std::ofstream args(prefix + ".argv", std::ios::binary);
+      std::ofstream args(value + ".argv", std::ios::binary);
       for (const auto& a : sys::ProgramArguments(argc, argv)) args << a << '\0';
-      std::ofstream(prefix + ".stdin", std::ios::binary)
+      std::ofstream(value + ".stdin", std::ios::binary)
           << std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else if (verb == "stdout") {
-      std::cout << testing::unhex(value) << std::flush;
+      std::cout << value << std::flush;
     } else if (verb == "stderr") {
-      std::cerr << testing::unhex(value) << std::flush;
+      std::cerr << value << std::flush;
     } else if (verb == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(value)));
     } else if (verb == "exit") {
