@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/mcp/wire.hpp"
+#include "platform/sys/large_stack.hpp"
 
 namespace ovmcp::mcp {
 namespace {
@@ -48,7 +49,8 @@ void logLine(std::ostream& errLog, std::string_view text) {
   errLog.flush();
 }
 
-Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer, std::ostream& errLog) {
+Result<void> serveLines(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer,
+                        std::ostream& errLog) {
   for (;;) {
     if (auto err = ctx.Err()) return Fail(*err);
     auto line = reader.Next();
@@ -65,6 +67,14 @@ Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWr
       }
     }
   }
+}
+
+// Messages are handled on a stack of known size: the JSON walks recurse as deep as the input
+// nests, and the main thread's stack may be small (1 MiB on Windows, or a low `ulimit -s`).
+Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer, std::ostream& errLog) {
+  Result<void> result;
+  sys::RunOnStack(sys::kDeepStackBytes, [&] { result = serveLines(server, ctx, reader, writer, errLog); });
+  return result;
 }
 
 }  // namespace
