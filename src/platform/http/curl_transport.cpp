@@ -36,6 +36,7 @@ struct Transfer {
   bool headersDone = false;
   bool finished = false;
   CURLcode result = CURLE_OK;
+  bool overflowed = false;  // the body decoded to more than curl holds while paused
 
   int status = 0;
   std::string statusText;
@@ -103,7 +104,7 @@ void release(Transfer* t) {
   t->buf.clear();
   if (t->buf.capacity() > kHighWater * 2) std::string().swap(t->buf);
   t->pos = 0;
-  t->paused = t->headersDone = t->finished = false;
+  t->paused = t->headersDone = t->finished = t->overflowed = false;
   t->result = CURLE_OK;
   t->status = 0;
   t->statusText.clear();
@@ -199,6 +200,8 @@ Result<void> drive(Transfer& t, Want want) {
       if (m->msg == CURLMSG_DONE) {
         t.finished = true;
         t.result = m->data.result;
+        // curl holds what a paused transfer goes on decoding, and gives up past 64 MiB.
+        t.overflowed = t.result == CURLE_OUT_OF_MEMORY && t.paused;
       }
     }
     if (t.finished) return {};
@@ -256,6 +259,7 @@ class CurlBody final : public Body {
       t.pos += k;
       return k;
     }
+    if (t.overflowed) return Fail("http: response body decoded to more than the transfer holds", kBodyTooLong);
     if (t.result != CURLE_OK) return Fail(transferError(t, t.result, target_, proxy_));
     return std::size_t{0};
   }
@@ -349,6 +353,9 @@ class CurlTransport final : public Transport {
     }
     if (auto r = drive(*t, Want::Headers); !r) return Fail(r.error());
     if (!t->headersDone) {
+      // curl keeps a header line (100 KiB) and the whole header (300 KiB) within limits and
+      // reports going past them as running out of memory.
+      if (t->result == CURLE_OUT_OF_MEMORY) return Fail("net/http: server response headers too large; aborted");
       if (t->result != CURLE_OK) return Fail(transferError(*t, t->result, *target, proxy));
       if (t->status == 0) return Fail("malformed HTTP response");
     }

@@ -39,6 +39,10 @@ Error DescribeCurlFailure(const CurlFailure& f) {
   const std::string detail = lowerFirst(f.detail);
   switch (f.code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
+      // For a scheme curl speaks, this is its answer to a reply without an HTTP status line.
+      if (f.target.scheme == "http" || f.target.scheme == "https") {
+        return Error("malformed HTTP response: no valid HTTP status line");
+      }
       return Error("unsupported protocol scheme " + quote(f.target.scheme));
     case CURLE_COULDNT_RESOLVE_PROXY:
       return Error("proxyconnect tcp: dial tcp: lookup " + (proxy ? proxy->Hostname() : std::string()) + ": no such host");

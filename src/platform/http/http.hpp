@@ -41,6 +41,10 @@ struct Request {
 };
 
 // A response body, read on demand. Read returns the number of bytes read, 0 at the end.
+// A read fails with kind kBodyTooLong when the body decodes in one burst to more than the
+// transport holds while the reader catches up (64 MiB with libcurl; gzip stacked in layers
+// can do that): the body is then longer than any limit a reader sets.
+inline constexpr const char* kBodyTooLong = "http.body-too-long";
 class Body {
  public:
   virtual ~Body() = default;
@@ -89,7 +93,7 @@ class Client {
 // Reads until the end or until limit + 1 bytes have been read, never more.
 struct LimitedBody {
   std::string data;
-  bool truncated = false;  // more than `limit` bytes were there; data holds the first `limit`
+  bool truncated = false;  // more than `limit` bytes were there; data holds at most the first `limit`
 };
 Result<LimitedBody> ReadLimited(Body& body, std::size_t limit);
 

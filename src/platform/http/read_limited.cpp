@@ -10,12 +10,16 @@ Result<LimitedBody> ReadLimited(Body& body, std::size_t limit) {
   char chunk[64 * 1024];
   while (out.data.size() < want) {
     auto got = body.Read(chunk, std::min(sizeof chunk, want - out.data.size()));
-    if (!got) return Fail(got.error());
+    if (!got) {
+      if (!got.error().Is(kBodyTooLong)) return Fail(got.error());
+      out.truncated = true;
+      break;
+    }
     if (*got == 0) break;
     out.data.append(chunk, *got);  // grows with what arrives, whatever length was announced
   }
-  if (out.data.size() > limit) {
-    out.data.resize(limit);
+  if (out.truncated || out.data.size() > limit) {
+    out.data.resize(std::min(out.data.size(), limit));
     out.truncated = true;
   }
   return out;

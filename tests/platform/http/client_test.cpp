@@ -8,6 +8,7 @@
 #include "platform/http/errors.hpp"
 #include "platform/http/http.hpp"
 #include "support/fake_api.hpp"
+#include "support/raw_server.hpp"
 
 namespace ovmcp::http {
 namespace {
@@ -255,13 +256,41 @@ TEST_F(ClientTest, ReadsNoMoreThanLimitPlusOneOfAnyBody) {
       return sink.write(chunk.data(), chunk.size());
     });
   });
-  for (const char* path : {"/bomb", "/endless"}) {
+  // Stacked gzip: 96 MiB of zeros in a few hundred bytes, beyond what curl holds in one burst.
+  const std::string stacked = testsupport::Gzip(testsupport::Gzip(std::string(96u << 20, 0)));
+  api.Handle("GET", "/stacked", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Content-Encoding", "gzip, gzip");
+    res.set_content(stacked, "application/octet-stream");
+  });
+  for (const char* path : {"/bomb", "/endless", "/stacked"}) {
     auto resp = client.Do(get(api.BaseURL() + path));
     ASSERT_TRUE(resp) << path;
     auto body = ReadLimited(*resp->body, 1 << 20);
     ASSERT_TRUE(body) << body.error().message();
     EXPECT_TRUE(body->truncated) << path;
-    EXPECT_EQ(body->data.size(), 1u << 20);
+    EXPECT_LE(body->data.size(), 1u << 20);
+  }
+}
+
+TEST(ClientErrors, SayWhatIsWrongWithAReply) {
+  const std::string huge(10'000'000, 'x');
+  const struct {
+    std::string reply;
+    std::string cause;
+  } cases[] = {
+      {"GARBAGE\r\n\r\n", "malformed HTTP response: no valid HTTP status line"},
+      {"HTTP/1.1 abc OK\r\nContent-Length: 0\r\n\r\n", "malformed HTTP response: no valid HTTP status line"},
+      {"HTTP/1.1 200 OK\r\nX-Big: " + huge + "\r\nContent-Length: 0\r\n\r\n",
+       "net/http: server response headers too large; aborted"},
+      {"HTTP/1.1 302 Found\r\nLocation: /" + huge + "\r\nContent-Length: 0\r\n\r\n",
+       "net/http: server response headers too large; aborted"},
+  };
+  Client client(DefaultTransport(), 5s);
+  for (const auto& c : cases) {
+    testsupport::RawServer server(c.reply);
+    auto resp = client.Do(get(server.BaseURL() + "/x"));
+    ASSERT_FALSE(resp) << c.cause;
+    EXPECT_EQ(resp.error().message(), "Get \"" + server.BaseURL() + "/x\": " + c.cause);
   }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// A server on 127.0.0.1 (random port) that answers every connection with the same bytes,
+// whatever they are, once the request's header has arrived, and then closes it: for replies
+// that no HTTP server library would send (a garbage status line, a header of megabytes).
+#include <string>
+#include <thread>
+
+namespace ovmcp::testsupport {
+
+class RawServer {
+ public:
+  explicit RawServer(std::string reply);
+  ~RawServer();
+  RawServer(const RawServer&) = delete;
+  RawServer& operator=(const RawServer&) = delete;
+
+  int Port() const { return port_; }
+  std::string BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void serve();
+
+  std::string reply_;
+  long long listener_ = -1;  // the socket (SOCKET on Windows, a descriptor elsewhere)
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace ovmcp::testsupport
