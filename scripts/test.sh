@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build (warnings as errors) with unit and
 # end-to-end tests, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the Windows build under wine (scripts/test-windows.sh).
+# then each fuzzer for 30 seconds (scripts/fuzz.sh), then the Windows build under wine
+# (scripts/test-windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -22,5 +23,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 scripts/build.sh build-asan -DOVMCP_WERROR=ON -DOVMCP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- --target unit_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
+
+scripts/fuzz.sh all 30
 
 scripts/test-windows.sh

@@ -1,0 +1,84 @@
+// The JSON-with-comments reader and the config patcher on any file content.
+// Properties: a text that parses serializes back byte for byte; a patch is either refused with
+// a message, or gives a text that parses, holds the entry under the container, and keeps every
+// other member (at the top level and in the container) byte for byte.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "install/patch.hpp"
+#include "platform/json/json.hpp"
+#include "platform/jsonc/jsonc.hpp"
+#include "platform/text/utf8.hpp"
+
+namespace {
+
+using namespace ovmcp;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::string memberText(const jsonc::Member& m) { return jsonc::Serialize(m.name) + ":" + jsonc::Serialize(m.value); }
+
+// Every member of `before` other than the first one named `skip` is in `after` at the same
+// place (one later once past a member that was added in front of it, which never happens: new
+// members go last), text for text.
+void checkOthersKept(const jsonc::Value& before, const jsonc::Value& after, std::string_view skip) {
+  check(after.members.size() >= before.members.size());
+  bool skipped = false;
+  for (std::size_t i = 0; i < before.members.size(); ++i) {
+    if (!skipped && before.members[i].name.text() == skip) {
+      skipped = true;
+      check(after.members[i].name.text() == skip);
+      continue;
+    }
+    check(memberText(before.members[i]) == memberText(after.members[i]));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Byte 0 picks the container key, byte 1 the length of the server name that follows; the
+  // rest is the file.
+  static const char* const kContainers[] = {"mcpServers", "servers", "mcp"};
+  if (size < 2) return 0;
+  const std::string containerKey = kContainers[data[0] % 3];
+  const std::size_t nameLength = std::min<std::size_t>(data[1] % 16, size - 2);
+  const std::string serverName(reinterpret_cast<const char*>(data) + 2, nameLength);
+  const std::string_view content(reinterpret_cast<const char*>(data) + 2 + nameLength, size - 2 - nameLength);
+
+  const auto original = jsonc::Parse(content);
+  if (original) check(jsonc::Serialize(*original) == content);
+
+  static const json::Value entry = {{"command", "ov-mcp"}, {"args", {"serve", "--enable-writes"}}, {"env", json::Value::object()}};
+  const auto patched = install::patchServerEntry(content, containerKey, serverName, entry);
+  if (!patched) {
+    check(!patched.error().message().empty());
+    return 0;
+  }
+  check(original.has_value() && original->kind == jsonc::Value::Kind::Object);
+
+  auto out = jsonc::Parse(*patched);
+  check(out.has_value() && out->kind == jsonc::Value::Kind::Object);
+  checkOthersKept(*original, *out, containerKey);
+
+  jsonc::Member* container = install::findMember(*out, containerKey);
+  check(container != nullptr && container->value.kind == jsonc::Value::Kind::Object);
+  const std::string name = utf8::sanitize(serverName);
+  if (const jsonc::Member* was = install::findMember(const_cast<jsonc::Value&>(*original), containerKey);
+      was != nullptr && was->value.kind == jsonc::Value::Kind::Object) {
+    checkOthersKept(was->value, container->value, name);
+  }
+  jsonc::Member* stored = install::findMember(container->value, name);
+  check(stored != nullptr);
+  jsonc::Value value = stored->value;
+  value.before.clear();
+  value.after.clear();
+  const auto parsed = json::parse(jsonc::Serialize(value));
+  check(parsed.has_value() && *parsed == entry);
+  return 0;
+}
