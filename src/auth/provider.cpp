@@ -5,9 +5,9 @@ namespace ovmcp::auth {
 Result<mcpcore::AuthProvider> Provider(const Context& ctx, const credstore::Credentials& record,
                                        const Options& options) {
   auto source = TokenSource(ctx, record, options);
-  if (!source) return std::unexpected(source.error());
+  if (!source) return Fail(source.error());
   auto baseURL = record.BaseURL();
-  if (!baseURL) return std::unexpected(baseURL.error());
+  if (!baseURL) return Fail(baseURL.error());
   const mcpcore::CallTarget target{
       std::make_shared<Transport>(*source, options.baseOrDefault()), *baseURL};
   return mcpcore::AuthProvider([target](const Context&) -> Result<mcpcore::CallTarget> { return target; });

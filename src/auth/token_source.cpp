@@ -7,7 +7,7 @@ std::shared_ptr<http::Transport> Options::baseOrDefault() const { return base ? 
 
 Result<oauth2::Config> config(const credstore::Credentials& record) {
   auto base = record.BaseURL();
-  if (!base) return std::unexpected(base.error());
+  if (!base) return Fail(base.error());
   return oauth2::Config{record.ClientID, record.ClientSecret, *base + "/connect/token"};
 }
 
@@ -19,7 +19,7 @@ http::Client tokenHTTPClient(const Context&, const Options& options) {
 Result<std::shared_ptr<oauth2::TokenSource>> TokenSource(const Context& ctx, const credstore::Credentials& record,
                                                          const Options& options) {
   auto cfg = config(record);
-  if (!cfg) return std::unexpected(cfg.error());
+  if (!cfg) return Fail(cfg.error());
   const auto clock = options.clockOrSystem();
   auto fetch = [client = tokenHTTPClient(ctx, options), ctx, cfg = *cfg, clock] {
     return oauth2::RequestToken(client, ctx, cfg, clock);
@@ -29,7 +29,7 @@ Result<std::shared_ptr<oauth2::TokenSource>> TokenSource(const Context& ctx, con
 
 Result<http::Client> HTTPClient(const Context& ctx, const credstore::Credentials& record, const Options& options) {
   auto source = TokenSource(ctx, record, options);
-  if (!source) return std::unexpected(source.error());
+  if (!source) return Fail(source.error());
   return http::Client(std::make_shared<Transport>(*source, options.baseOrDefault()), kRequestTimeout);
 }
 

@@ -1,23 +1,16 @@
 #include "auth/auth.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::auth {
 namespace {
 
-bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
 std::string authorizationScheme(std::string_view tokenType) {
-  if (tokenType.empty() || equalFold(tokenType, "bearer")) return "Bearer";
-  if (equalFold(tokenType, "mac")) return "MAC";
-  if (equalFold(tokenType, "basic")) return "Basic";
+  if (tokenType.empty() || text::EqualFold(tokenType, "bearer")) return "Bearer";
+  if (text::EqualFold(tokenType, "mac")) return "MAC";
+  if (text::EqualFold(tokenType, "basic")) return "Basic";
   return std::string(tokenType);
 }
 
@@ -28,7 +21,7 @@ Result<http::Response> Transport::RoundTrip(const http::Request& req) {
   // The token belongs to the API host only: a redirect elsewhere gets no credentials.
   if (!req.sendCredentials) return base_->RoundTrip(req);
   auto token = source_->GetToken();
-  if (!token) return std::unexpected(token.error());
+  if (!token) return Fail(token.error());
   http::Request copy = req;
   copy.headers.Set("Authorization", authorizationScheme(token->TokenType) + " " + token->AccessToken);
   return base_->RoundTrip(copy);

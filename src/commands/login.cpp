@@ -8,6 +8,7 @@
 #include "platform/sys/console.hpp"
 #include "platform/sys/process.hpp"
 #include "platform/text/utf8.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::commands {
 namespace {
@@ -24,14 +25,6 @@ struct loginFlags {
   bool noVerify = false;
   bool kvSet = false;
 };
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string trimSpace(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::string trimLineEnd(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
@@ -88,7 +81,7 @@ class Login {
     Result<std::string> secret = f_.clientSecretStdin ? readSecretFromStdin()
                                  : f_.kvSet           ? readSecretFromKv(f_.clientSecretKv)
                                                       : promptSecret("Client secret: ");
-    if (!secret) return std::unexpected(secret.error());
+    if (!secret) return Fail(secret.error());
     f_.clientSecret = std::move(*secret);
     return {};
   }
@@ -98,7 +91,7 @@ class Login {
     inv_.streams.err << label << std::flush;
     std::string line;
     std::getline(inv_.streams.in, line);
-    return trimSpace(line);
+    return std::string(text::TrimSpace(line));
   }
 
   Result<std::string> promptSecret(const std::string& label) {
@@ -107,7 +100,7 @@ class Login {
     // The user's Enter was not echoed.
     inv_.streams.err << "\n" << std::flush;
     if (!line) return Wrap("reading secret: ", line.error());
-    return trimSpace(*line);
+    return std::string(text::TrimSpace(*line));
   }
 
   // Reads byte by byte up to the first line break, so that whatever follows stays unread for
@@ -135,7 +128,7 @@ class Login {
 
   Result<void> saveLogin() {
     auto record = credstore::NormalizeCredentials({f_.clientID, f_.clientSecret, f_.host, false}, f_.allowLocalHTTP);
-    if (!record) return std::unexpected(record.error());
+    if (!record) return Fail(record.error());
     if (!f_.noVerify) {
       inv_.streams.err << "Verifying credentials against " << record->Host << "...\n" << std::flush;
       if (auto ok = verifyCredentials(*record); !ok) {
@@ -150,7 +143,7 @@ class Login {
   Result<void> verifyCredentials(const credstore::Credentials& record) {
     const ScopedDeadline deadline(inv_.ctx, kVerifyTimeout);
     auto source = auth::TokenSource(deadline.ctx, record, env_.auth);
-    if (!source) return std::unexpected(source.error());
+    if (!source) return Fail(source.error());
     // The token itself is not needed; getting one proves the pair.
     if (auto token = (*source)->GetToken(); !token) return Wrap("could not obtain a token: ", token.error());
     return {};

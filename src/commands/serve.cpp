@@ -23,9 +23,9 @@ cli::Command serveCmd(CredentialEnv env) {
   // sees its child exit rather than a half-working server.
   c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
     auto record = credstore::Load(*env.keyring);
-    if (!record) return std::unexpected(record.error());
+    if (!record) return Fail(record.error());
     auto provider = auth::Provider(inv.ctx, *record, env.auth);
-    if (!provider) return std::unexpected(provider.error());
+    if (!provider) return Fail(provider.error());
     auto server = mcpcore::NewServer(build::kVersion);
 
     const auto& readRoutes = mcpcore::tools::ReadRoutes();

@@ -21,7 +21,7 @@ constexpr const char* kZeroInstant = "0001-01-01T00:00:00Z";
 Result<void> reportToken(const Context& ctx, std::ostream& out, const credstore::Credentials& record,
                          const auth::Options& options) {
   auto source = auth::TokenSource(ctx, record, options);
-  if (!source) return std::unexpected(source.error());
+  if (!source) return Fail(source.error());
   auto token = (*source)->GetToken();
   if (!token) return Wrap("failed to obtain token: ", token.error());
   out << "Token:     ok (expires " << (token->Expiry ? sys::FormatRFC3339Local(*token->Expiry) : kZeroInstant)
@@ -47,7 +47,7 @@ std::string readPrefix(http::Body& body, std::size_t limit) {
 Result<void> pingAPI(const Context& ctx, std::ostream& out, const std::string& baseURL,
                      const credstore::Credentials& record, const auth::Options& options) {
   auto client = auth::HTTPClient(ctx, record, options);
-  if (!client) return std::unexpected(client.error());
+  if (!client) return Fail(client.error());
   http::Request req;
   req.ctx = ctx;
   req.method = "GET";
@@ -71,9 +71,9 @@ cli::Command statusCmd(CredentialEnv env) {
   c.shortHelp = "Verify credentials by minting a token and pinging the API";
   c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
     auto record = credstore::Load(*env.keyring);
-    if (!record) return std::unexpected(record.error());
+    if (!record) return Fail(record.error());
     auto baseURL = record->BaseURL();
-    if (!baseURL) return std::unexpected(baseURL.error());
+    if (!baseURL) return Fail(baseURL.error());
     auto& out = inv.streams.out;
     out << "Host:      " << *baseURL << "\n";
     out << "Client ID: " << record->ClientID << "\n";

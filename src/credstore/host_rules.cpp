@@ -6,47 +6,10 @@
 #include "credstore/ip_literal.hpp"
 #include "platform/text/quote.hpp"
 #include "platform/text/utf8.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::credstore {
 namespace {
-
-bool isSpace(char32_t r) {
-  switch (r) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ': case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return r >= 0x2000 && r <= 0x200A;
-  }
-}
-
-// Trims white space (Unicode's, not only ASCII's) from both ends.
-std::string_view trimSpace(std::string_view s) {
-  std::size_t begin = 0;
-  while (begin < s.size()) {
-    const auto d = utf8::decode(s, begin);
-    if (!isSpace(d.rune)) break;
-    begin += d.width;
-  }
-  std::size_t end = s.size();
-  while (end > begin) {
-    // Step back to the start of the last character.
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && end - start < 4) --start;
-    const auto d = utf8::decode(s, start);
-    if (start + d.width != end || !isSpace(d.rune)) break;
-    end = start;
-  }
-  return s.substr(begin, end - begin);
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool isProductionHost(std::string_view name) {
   return std::find(build::kProductionHosts.begin(), build::kProductionHosts.end(), name) !=
@@ -71,7 +34,7 @@ Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
   const std::string q = quote(host);
 
   // Parse.
-  const auto trimmed = trimSpace(host);
+  const auto trimmed = text::TrimSpace(host);
   if (trimmed.empty()) return Fail("host is required");
   const bool ownScheme = trimmed.find("://") != std::string_view::npos;
   const std::string text = ownScheme ? std::string(trimmed) : "https://" + std::string(trimmed);
@@ -87,7 +50,7 @@ Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
   if (!url->path.empty()) return Fail("host " + q + " must not include a path");
   if (!url->query.empty()) return Fail("host " + q + " must not include a query string");
   if (!url->fragment.empty()) return Fail("host " + q + " must not include a fragment");
-  name = lower(name);
+  name = text::ToLower(name);
 
   if (isProductionHost(name)) {
     if (!port.empty()) return Fail("production host " + q + " must not include a port");
@@ -105,7 +68,7 @@ Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
 
 Result<Credentials> NormalizeCredentials(const Credentials& record, bool allowLocalHTTP) {
   auto host = NormalizeHost(record.Host, allowLocalHTTP);
-  if (!host) return std::unexpected(host.error());
+  if (!host) return Fail(host.error());
   Credentials out = record;
   out.Host = *host;
   out.AllowLocalHTTP = out.Host.starts_with("http://");

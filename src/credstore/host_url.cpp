@@ -78,7 +78,7 @@ Result<HostURL> parseParts(std::string_view s) {
       u.hasUserInfo = true;
       authority = authority.substr(at + 1);
     }
-    if (auto ok = checkHost(authority); !ok) return std::unexpected(ok.error());
+    if (auto ok = checkHost(authority); !ok) return Fail(ok.error());
     u.host = authority;
   } else {
     u.path = s;  // no authority: nothing names a host

@@ -1,4 +1,5 @@
 #include "credstore/ip_literal.hpp"
+#include "platform/text/chars.hpp"
 
 #include <vector>
 
@@ -29,13 +30,6 @@ std::optional<std::array<std::uint8_t, 4>> parseIPv4(std::string_view s) {
   return out;
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<Bytes> parseIPv6(std::string_view s) {
   Bytes out{};
   int filled = 0;       // bytes written so far
@@ -58,8 +52,8 @@ std::optional<Bytes> parseIPv6(std::string_view s) {
     }
     std::size_t n = 0;
     int group = 0;
-    while (n < s.size() && hexDigit(s[n]) >= 0) {
-      group = group * 16 + hexDigit(s[n]);
+    while (n < s.size() && text::HexValue(s[n]) >= 0) {
+      group = group * 16 + text::HexValue(s[n]);
       if (++n > 4) return std::nullopt;
     }
     if (n == 0) return std::nullopt;

@@ -6,7 +6,7 @@ namespace ovmcp::credstore {
 
 Result<void> SaveWithOptions(keyring::Store& store, const Credentials& record, SaveOptions options) {
   auto normalized = NormalizeCredentials(record, options.AllowLocalHTTP);
-  if (!normalized) return std::unexpected(normalized.error());
+  if (!normalized) return Fail(normalized.error());
   if (auto ok = store.Set(kService, kAccount, EncodeJSON(*normalized)); !ok) {
     return Wrap("writing to keychain: ", ok.error());
   }

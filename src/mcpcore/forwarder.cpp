@@ -5,34 +5,10 @@
 #include "platform/text/percent.hpp"
 #include "platform/text/quote.hpp"
 #include "platform/text/utf8.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::mcpcore {
 namespace {
-
-bool isSpace(char32_t r) {
-  switch (r) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return r >= 0x2000 && r <= 0x200A;
-  }
-}
-
-// Leading and trailing white space (as Unicode defines it) removed.
-std::string_view trimSpace(std::string_view s) {
-  std::size_t begin = s.size();
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto d = utf8::decode(s, i);
-    if (!isSpace(d.rune)) {
-      if (begin == s.size()) begin = i;
-      end = i + d.width;
-    }
-    i += d.width;
-  }
-  return begin == s.size() ? std::string_view() : s.substr(begin, end - begin);
-}
 
 // The argument's text form, or nothing when it is missing or null.
 std::optional<std::string> argumentText(const json::Value& arguments, const std::string& name) {
@@ -71,7 +47,7 @@ std::expected<std::string, mcp::CallToolResult> bindPath(const json::Value& argu
   std::string path = route.Path;
   for (const std::string& name : route.PathParams) {
     const auto text = argumentText(arguments, name);
-    const std::string_view value = text ? trimSpace(*text) : std::string_view();
+    const std::string_view value = text ? text::TrimSpace(*text) : std::string_view();
     if (value.empty()) return std::unexpected(mcp::CallToolResult::Error("missing required path parameter " + quote(name)));
     replaceAll(path, "{" + name + "}", percent::pathSegment(value));
   }

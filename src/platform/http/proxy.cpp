@@ -1,4 +1,5 @@
 #include "platform/http/proxy.hpp"
+#include "platform/text/chars.hpp"
 
 #include <array>
 #include <cstdlib>
@@ -20,12 +21,6 @@ std::string getenvAny(const char* upper, const char* lower) {
     if (const char* v = std::getenv(name); v != nullptr && *v != '\0') return v;
   }
   return "";
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 std::string_view trim(std::string_view s) {
@@ -88,14 +83,14 @@ bool splitHostPort(std::string_view s, std::string& host, std::string& port) {
 }
 
 bool hasSuffixFold(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && lower(s.substr(s.size() - suffix.size())) == suffix;
+  return s.size() >= suffix.size() && text::ToLower(s.substr(s.size() - suffix.size())) == suffix;
 }
 
 // True when NO_PROXY exempts host (lower case, no brackets) on port.
 bool exempt(std::string_view noProxy, const std::string& host, const std::string& port, const std::optional<IP>& ip) {
   while (!noProxy.empty()) {
     const auto comma = noProxy.find(',');
-    std::string entry = lower(trim(noProxy.substr(0, comma)));
+    std::string entry = text::ToLower(trim(noProxy.substr(0, comma)));
     noProxy = comma == std::string_view::npos ? std::string_view() : noProxy.substr(comma + 1);
     if (entry.empty()) continue;
     if (entry == "*") return true;
@@ -159,7 +154,7 @@ std::optional<std::string> ProxySettings::For(const URL& target) const {
   }
   if (proxy.empty()) return std::nullopt;
 
-  const std::string host = lower(target.Hostname());
+  const std::string host = text::ToLower(target.Hostname());
   std::string port = target.Port();
   if (port.empty()) port = target.scheme == "https" ? "443" : "80";
   if (host == "localhost") return std::nullopt;

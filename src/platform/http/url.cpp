@@ -3,23 +3,15 @@
 #include <cstdint>
 
 #include "platform/text/quote.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::http {
 namespace {
 
 enum class Mode { Path, Host, UserPassword, QueryComponent, Fragment };
 
-constexpr char kHex[] = "0123456789ABCDEF";
 
 bool isAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int unhex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
 
 bool shouldEscape(unsigned char c, Mode mode) {
   if (isAlnum(c)) return false;
@@ -59,8 +51,8 @@ std::string escape(std::string_view s, Mode mode) {
       out += '+';
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      out += text::kUpperHex[c >> 4];
+      out += text::kUpperHex[c & 0xF];
     }
   }
   return out;
@@ -72,14 +64,14 @@ Result<std::string> unescape(std::string_view s, Mode mode) {
   for (std::size_t i = 0; i < s.size();) {
     const char c = s[i];
     if (c == '%') {
-      if (i + 2 >= s.size() || !isHex(s[i + 1]) || !isHex(s[i + 2])) {
+      if (i + 2 >= s.size() || text::HexValue(s[i + 1]) < 0 || text::HexValue(s[i + 2]) < 0) {
         return Fail("invalid URL escape " + quote(s.substr(i, 3)));
       }
       // In a host, escapes may only stand for bytes beyond ASCII (RFC 3986 section 3.2.2).
-      if (mode == Mode::Host && unhex(s[i + 1]) < 8 && s.substr(i, 3) != "%25") {
+      if (mode == Mode::Host && text::HexValue(s[i + 1]) < 8 && s.substr(i, 3) != "%25") {
         return Fail("invalid URL escape " + quote(s.substr(i, 3)));
       }
-      out += static_cast<char>(unhex(s[i + 1]) * 16 + unhex(s[i + 2]));
+      out += static_cast<char>(text::HexValue(s[i + 1]) * 16 + text::HexValue(s[i + 2]));
       i += 3;
     } else if (c == '+' && mode == Mode::QueryComponent) {
       out += ' ';

@@ -4,11 +4,11 @@
 
 #include "platform/json/json.hpp"
 #include "platform/text/utf8.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::json {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 
 // True when none of the eight bytes at p needs escaping: all are ASCII from 0x20 up and none
 // is '"', '\\', '<', '>' or '&'.
@@ -50,8 +50,8 @@ void writeString(std::string& out, std::string_view s) {
         case '\t': out += "\\t"; break;
         default:
           out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
+          out += text::kLowerHex[c >> 4];
+          out += text::kLowerHex[c & 0xF];
       }
       start = ++i;
       continue;

@@ -1,18 +1,13 @@
 #include "platform/jsonc/jsonc.hpp"
 #include "platform/text/utf8.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::jsonc {
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
-
 char32_t hex4(std::string_view s, std::size_t i) {
   char32_t r = 0;
-  for (std::size_t k = 0; k < 4; ++k) r = (r << 4) | static_cast<char32_t>(hexValue(s[i + k]));
+  for (std::size_t k = 0; k < 4; ++k) r = (r << 4) | static_cast<char32_t>(text::HexValue(s[i + k]));
   return r;
 }
 
@@ -73,7 +68,6 @@ std::string Value::text() const {
 }
 
 Value String(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string lit = "\"";
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -99,8 +93,8 @@ Value String(std::string_view text) {
       default:
         if (c < 0x20) {
           lit += "\\u00";
-          lit += kHex[c >> 4];
-          lit += kHex[c & 0xF];
+          lit += text::kLowerHex[c >> 4];
+          lit += text::kLowerHex[c & 0xF];
         } else {
           lit += static_cast<char>(c);
         }

@@ -1,4 +1,5 @@
 #include "platform/keyring/session_bus.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::keyring {
 
@@ -15,7 +16,6 @@ std::optional<std::string> sessionBusSocket(std::optional<std::string_view> xdgR
 }
 
 std::string unixBusAddress(std::string_view socketPath) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "unix:path=";
   for (unsigned char c : socketPath) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -24,8 +24,8 @@ std::string unixBusAddress(std::string_view socketPath) {
       out += static_cast<char>(c);
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      out += text::kLowerHex[c >> 4];
+      out += text::kLowerHex[c & 0xF];
     }
   }
   return out;

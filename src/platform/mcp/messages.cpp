@@ -1,17 +1,11 @@
 #include "platform/mcp/messages.hpp"
+#include "platform/text/chars.hpp"
 
 #include <cmath>
 
 namespace ovmcp::mcp {
 namespace {
 
-bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -49,7 +43,7 @@ const json::Value* member(const json::Value& obj, std::string_view key) {
   if (!obj.is_object()) return nullptr;
   if (const auto it = obj.find(key); it != obj.end()) return &*it;
   for (const auto& [k, v] : obj.items()) {
-    if (equalFold(k, key)) return &v;
+    if (text::EqualFold(k, key)) return &v;
   }
   return nullptr;
 }

@@ -127,7 +127,7 @@ struct Reply {
 
 Result<Reply> readFormReply(std::string_view body) {
   auto form = parseForm(body);
-  if (!form) return std::unexpected(form.error());
+  if (!form) return Fail(form.error());
   // An unreadable lifetime counts as none, as form replies carry no types.
   std::string lifetime = member(*form, "expires_in");
   if (lifetime.starts_with('+')) lifetime.erase(0, 1);
@@ -137,14 +137,14 @@ Result<Reply> readFormReply(std::string_view body) {
 
 Result<Reply> readJSONReply(std::string_view body) {
   auto parsed = json::parse(body);
-  if (!parsed) return std::unexpected(parsed.error());
+  if (!parsed) return Fail(parsed.error());
   if (parsed->is_null()) return Reply{json::Value::object(), 0};
   if (!parsed->is_object()) return Fail("the reply is not a JSON object");
-  if (auto ok = checkStringMembers(*parsed); !ok) return std::unexpected(ok.error());
+  if (auto ok = checkStringMembers(*parsed); !ok) return Fail(ok.error());
   long long expiresIn = 0;
   if (const auto it = parsed->find("expires_in"); it != parsed->end()) {
     auto lifetime = jsonExpiresIn(*it);
-    if (!lifetime) return std::unexpected(lifetime.error());
+    if (!lifetime) return Fail(lifetime.error());
     expiresIn = *lifetime;
   }
   return Reply{std::move(*parsed), expiresIn};

@@ -26,7 +26,7 @@ Result<std::string> readPasswordLine(const std::function<Result<int>()>& next) {
   std::string line;
   for (;;) {
     auto b = next();
-    if (!b) return std::unexpected(b.error());
+    if (!b) return Fail(b.error());
     if (*b < 0) {
       if (!line.empty()) return line;
       return Fail("EOF");
@@ -160,7 +160,7 @@ Result<void> quietTerminal() {
 }  // namespace
 
 Result<std::string> ReadSecretLine() {
-  if (auto quiet = quietTerminal(); !quiet) return std::unexpected(quiet.error());
+  if (auto quiet = quietTerminal(); !quiet) return Fail(quiet.error());
   auto line = readPasswordLine([]() -> Result<int> {
     for (;;) {
       unsigned char b = 0;

@@ -12,14 +12,10 @@
 #include "platform/sys/process.hpp"
 #include "platform/sys/wide.hpp"
 #include "platform/text/quote.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::sys {
 namespace {
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool isFile(const std::string& p) {
   const DWORD attrs = GetFileAttributesW(widen(p).c_str());
@@ -34,7 +30,7 @@ std::vector<std::string> pathExtensions() {
   while (start <= exts.size()) {
     std::size_t end = exts.find(';', start);
     if (end == std::string::npos) end = exts.size();
-    std::string e = lower(exts.substr(start, end - start));
+    std::string e = text::ToLower(exts.substr(start, end - start));
     start = end + 1;
     if (e.empty()) continue;
     if (e[0] != '.') e.insert(e.begin(), '.');
@@ -46,7 +42,7 @@ std::vector<std::string> pathExtensions() {
 // The file itself when it already ends in one of the extensions, else the first name with an
 // extension appended that exists.
 std::string findExecutable(const std::string& file, const std::vector<std::string>& exts) {
-  const std::string low = lower(file);
+  const std::string low = text::ToLower(file);
   for (const auto& e : exts) {
     if (low.size() > e.size() && low.ends_with(e) && isFile(file)) return file;
   }
@@ -81,7 +77,7 @@ void appendArgument(std::wstring& line, const std::wstring& arg) {
 }
 
 bool isBatchFile(const std::string& p) {
-  const std::string low = lower(p);
+  const std::string low = text::ToLower(p);
   return low.ends_with(".bat") || low.ends_with(".cmd");
 }
 

@@ -45,8 +45,16 @@ class Error {
   std::shared_ptr<const Error> cause_;
 };
 
+// A value or the Error that stopped it. [[nodiscard]]: a result that is dropped is an error
+// that nobody sees, so the compiler reports it.
 template <typename T = void>
-using Result = std::expected<T, Error>;
+class [[nodiscard]] Result : public std::expected<T, Error> {
+ public:
+  using std::expected<T, Error>::expected;
+  Result() = default;
+  Result(const std::expected<T, Error>& e) : std::expected<T, Error>(e) {}
+  Result(std::expected<T, Error>&& e) : std::expected<T, Error>(std::move(e)) {}
+};
 
 inline std::unexpected<Error> Fail(std::string message, std::string kind = {}) {
   return std::unexpected<Error>(Error(std::move(message), std::move(kind)));

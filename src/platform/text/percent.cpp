@@ -1,9 +1,9 @@
 #include "platform/text/percent.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::percent {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
 
 bool unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -12,15 +12,8 @@ bool unreserved(unsigned char c) {
 
 void escapeByte(std::string& out, unsigned char c) {
   out += '%';
-  out += kHex[c >> 4];
-  out += kHex[c & 0xF];
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  out += text::kUpperHex[c >> 4];
+  out += text::kUpperHex[c & 0xF];
 }
 
 }  // namespace
@@ -62,8 +55,8 @@ bool formDecode(std::string_view s, std::string& out) {
       out += ' ';
     } else if (c == '%') {
       if (i + 2 >= s.size()) return false;
-      const int hi = hexValue(s[i + 1]);
-      const int lo = hexValue(s[i + 2]);
+      const int hi = text::HexValue(s[i + 1]);
+      const int lo = text::HexValue(s[i + 2]);
       if (hi < 0 || lo < 0) return false;
       out += static_cast<char>(hi * 16 + lo);
       i += 2;

@@ -1,11 +1,11 @@
 #include "platform/text/quote.hpp"
 
 #include "platform/text/utf8.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 
 // Go's unicode.IsPrint is true for letters, marks, numbers, punctuation, symbols and the
 // ASCII space. Without Unicode tables we treat as non-printable the categories a person
@@ -31,7 +31,7 @@ bool isPrint(char32_t r) {
 }
 
 void appendHex(std::string& out, char32_t v, int digits) {
-  for (int i = digits - 1; i >= 0; --i) out += kHex[(v >> (4 * i)) & 0xF];
+  for (int i = digits - 1; i >= 0; --i) out += text::kLowerHex[(v >> (4 * i)) & 0xF];
 }
 
 // Appends the escape of a control character.

@@ -45,7 +45,7 @@ TEST(ReuseCache, RenewsWithinTenSecondsOfExpiry) {
 TEST(ReuseCache, KeepsATokenWithoutExpiryForever) {
   Fixture f;
   f.lifetime.reset();
-  f.source.GetToken();
+  ASSERT_TRUE(f.source.GetToken());
   f.now += std::chrono::hours(24 * 365);
   EXPECT_EQ(f.source.GetToken()->AccessToken, "token-1");
   EXPECT_EQ(f.requests, 1);
@@ -62,7 +62,7 @@ TEST(ReuseCache, CachesNothingOnFailureAndTriesAgain) {
 
 TEST(ReuseCache, KeepsTheOldTokenWhenARenewalFails) {
   Fixture f;
-  f.source.GetToken();
+  ASSERT_TRUE(f.source.GetToken());
   f.now += seconds(3595);
   f.fail = true;
   EXPECT_FALSE(f.source.GetToken());

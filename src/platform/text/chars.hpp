@@ -1,0 +1,26 @@
+#pragma once
+// Small text helpers that several readers and writers share.
+#include <string>
+#include <string_view>
+
+namespace ovmcp::text {
+
+// Hexadecimal digits by value, for escapes that spell bytes ("\u00e9", "%C3%A9").
+inline constexpr std::string_view kLowerHex = "0123456789abcdef";
+inline constexpr std::string_view kUpperHex = "0123456789ABCDEF";
+
+// The value of a hexadecimal digit of either case, or -1 for any other byte.
+int HexValue(char c);
+
+// `s` without the white space at either end, white space as Unicode defines it (the ASCII
+// blanks, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+// Bytes that are not UTF-8 are not white space.
+std::string_view TrimSpace(std::string_view s);
+
+// ASCII letters in lower case; every other byte as it is.
+std::string ToLower(std::string_view s);
+
+// Equal when ASCII letters are compared without regard to case.
+bool EqualFold(std::string_view a, std::string_view b);
+
+}  // namespace ovmcp::text
