@@ -2,11 +2,10 @@
 
 #include "build_config.hpp"
 #include "credstore/credentials.hpp"
-#include "credstore/host_url.hpp"
-#include "credstore/ip_literal.hpp"
-#include "platform/text/quote.hpp"
-#include "platform/text/utf8.hpp"
+#include "platform/http/ip.hpp"
+#include "platform/http/url.hpp"
 #include "platform/text/chars.hpp"
+#include "platform/text/quote.hpp"
 
 namespace ovmcp::credstore {
 namespace {
@@ -14,6 +13,20 @@ namespace {
 bool isProductionHost(std::string_view name) {
   return std::find(build::kProductionHosts.begin(), build::kProductionHosts.end(), name) !=
          build::kProductionHosts.end();
+}
+
+bool allDigits(std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; }
+
+// Splits "name:port" / "[v6]:port" at the last ":" when all that follows is digits (possibly
+// none); the brackets of an IPv6 literal are removed from the name.
+void splitHostPort(std::string_view hostPort, std::string& name, std::string& port) {
+  name = hostPort;
+  port.clear();
+  if (const auto colon = hostPort.rfind(':'); colon != std::string_view::npos && allDigits(hostPort.substr(colon + 1))) {
+    name = hostPort.substr(0, colon);
+    port = hostPort.substr(colon + 1);
+  }
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
 }
 
 std::string joinHostPort(const std::string& name, const std::string& port) {
@@ -26,8 +39,8 @@ std::string joinHostPort(const std::string& name, const std::string& port) {
 
 bool isLoopbackHost(std::string_view host) {
   if (host == "localhost") return true;
-  const auto ip = parseIP(host);
-  return ip && isLoopbackIP(*ip);
+  const auto ip = http::ParseIP(host);
+  return ip && http::IsLoopback(*ip);
 }
 
 Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
@@ -38,17 +51,17 @@ Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
   if (trimmed.empty()) return Fail("host is required");
   const bool ownScheme = trimmed.find("://") != std::string_view::npos;
   const std::string text = ownScheme ? std::string(trimmed) : "https://" + std::string(trimmed);
-  auto url = parseURL(text);
+  auto url = http::ParseURL(text);
   if (!url) return Wrap("invalid host " + q + ": ", url.error());
   if (url->scheme != "https" && url->scheme != "http") return Fail("host " + q + " must use https");
 
   // Check the parts.
-  if (url->hasUserInfo) return Fail("host " + q + " must not include user info");
+  if (url->hasUserinfo) return Fail("host " + q + " must not include user info");
   std::string name, port;
   splitHostPort(url->host, name, port);
   if (url->host.empty() || name.empty()) return Fail("host is required");
   if (!url->path.empty()) return Fail("host " + q + " must not include a path");
-  if (!url->query.empty()) return Fail("host " + q + " must not include a query string");
+  if (!url->rawQuery.empty()) return Fail("host " + q + " must not include a query string");
   if (!url->fragment.empty()) return Fail("host " + q + " must not include a fragment");
   name = text::ToLower(name);
 

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"://x", false, "error: invalid host \"://x\": parse \"://x\": missing protocol scheme"},
         HostCase{"[::1", true, "error: invalid host \"[::1\": parse \"https://[::1\": missing ']' in host"},
         HostCase{"a\x01" "b", true,
-                 "error: invalid host \"a\\x01b\": parse \"https://a\\x01b\": invalid control character in URL"},
+                 "error: invalid host \"a\\x01b\": parse \"https://a\\x01b\": net/url: invalid control character in URL"},
         // Local development hosts.
         HostCase{"localhost:8080", false,
                  "error: host \"localhost:8080\" is not an allowed production host (expected one of: " + kAllHosts + ")"},

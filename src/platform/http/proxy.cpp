@@ -1,17 +1,12 @@
 #include "platform/http/proxy.hpp"
-#include "platform/text/chars.hpp"
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#endif
+#include "platform/http/ip.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::http {
 namespace {
@@ -27,34 +22,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-// An address as 16 bytes, IPv4 in its IPv4-mapped IPv6 form.
-using IP = std::array<unsigned char, 16>;
-
-std::optional<IP> parseIP(std::string_view text) {
-  const std::string s(text);
-  IP ip{};
-  unsigned char v4[4];
-  if (inet_pton(AF_INET, s.c_str(), v4) == 1) {
-    ip[10] = ip[11] = 0xff;
-    std::memcpy(ip.data() + 12, v4, 4);
-    return ip;
-  }
-  if (inet_pton(AF_INET6, s.c_str(), ip.data()) == 1) return ip;
-  return std::nullopt;
-}
-
-bool isV4(const IP& ip) {
-  static constexpr unsigned char prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  return std::memcmp(ip.data(), prefix, 12) == 0;
-}
-
-bool isLoopback(const IP& ip) {
-  if (isV4(ip)) return ip[12] == 127;
-  IP one{};
-  one[15] = 1;
-  return ip == one;
 }
 
 bool prefixMatch(const IP& a, const IP& b, int bits) {
@@ -96,7 +63,7 @@ bool exempt(std::string_view noProxy, const std::string& host, const std::string
     if (entry == "*") return true;
 
     if (const auto slash = entry.find('/'); slash != std::string::npos) {
-      const auto net = parseIP(std::string_view(entry).substr(0, slash));
+      const auto net = ParseIP(std::string_view(entry).substr(0, slash));
       const std::string bitsText = entry.substr(slash + 1);
       if (!net || bitsText.empty() || bitsText.find_first_not_of("0123456789") != std::string::npos) continue;
       int bits = std::atoi(bitsText.c_str());
@@ -114,7 +81,7 @@ bool exempt(std::string_view noProxy, const std::string& host, const std::string
     } else if (entryHost.empty()) {
       continue;
     }
-    if (const auto entryIP = parseIP(entryHost)) {
+    if (const auto entryIP = ParseIP(entryHost)) {
       if (ip && *ip == *entryIP && (entryPort.empty() || entryPort == port)) return true;
       continue;
     }
@@ -158,8 +125,8 @@ std::optional<std::string> ProxySettings::For(const URL& target) const {
   std::string port = target.Port();
   if (port.empty()) port = target.scheme == "https" ? "443" : "80";
   if (host == "localhost") return std::nullopt;
-  const auto ip = parseIP(host);
-  if (ip && isLoopback(*ip)) return std::nullopt;
+  const auto ip = ParseIP(host);
+  if (ip && IsLoopback(*ip)) return std::nullopt;
   if (exempt(noProxy, host, port, ip)) return std::nullopt;
 
   if (proxy.find("://") == std::string::npos) proxy.insert(0, "http://");

@@ -1,12 +1,11 @@
-#include "credstore/ip_literal.hpp"
+#include "platform/http/ip.hpp"
+
+#include <algorithm>
+
 #include "platform/text/chars.hpp"
 
-#include <vector>
-
-namespace ovmcp::credstore {
+namespace ovmcp::http {
 namespace {
-
-using Bytes = std::array<std::uint8_t, 16>;
 
 // Four decimal parts of 0-255 without leading zeros (an octal reading is never guessed).
 std::optional<std::array<std::uint8_t, 4>> parseIPv4(std::string_view s) {
@@ -30,8 +29,8 @@ std::optional<std::array<std::uint8_t, 4>> parseIPv4(std::string_view s) {
   return out;
 }
 
-std::optional<Bytes> parseIPv6(std::string_view s) {
-  Bytes out{};
+std::optional<IP> parseIPv6(std::string_view s) {
+  IP out{};
   int filled = 0;       // bytes written so far
   int ellipsis = -1;    // where "::" stood, in bytes
   if (s.starts_with("::")) {
@@ -85,11 +84,11 @@ std::optional<Bytes> parseIPv6(std::string_view s) {
 
 }  // namespace
 
-std::optional<Bytes> parseIP(std::string_view text) {
+std::optional<IP> ParseIP(std::string_view text) {
   if (text.find(':') == std::string_view::npos) {
     const auto v4 = parseIPv4(text);
     if (!v4) return std::nullopt;
-    Bytes out{};
+    IP out{};
     out[10] = out[11] = 0xff;
     for (int i = 0; i < 4; ++i) out[12 + i] = (*v4)[i];
     return out;
@@ -97,14 +96,16 @@ std::optional<Bytes> parseIP(std::string_view text) {
   return parseIPv6(text);
 }
 
-bool isLoopbackIP(const Bytes& ip) {
-  bool mapped = ip[10] == 0xff && ip[11] == 0xff;
-  for (int i = 0; i < 10; ++i) mapped = mapped && ip[i] == 0;
-  if (mapped) return ip[12] == 127;
-  for (int i = 0; i < 15; ++i) {
-    if (ip[i] != 0) return false;
-  }
-  return ip[15] == 1;
+bool IsIPv4(const IP& ip) {
+  static constexpr IP prefix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  return std::equal(prefix.begin(), prefix.begin() + 12, ip.begin());
 }
 
-}  // namespace ovmcp::credstore
+bool IsLoopback(const IP& ip) {
+  if (IsIPv4(ip)) return ip[12] == 127;
+  IP one{};
+  one[15] = 1;
+  return ip == one;
+}
+
+}  // namespace ovmcp::http
