@@ -1,4 +1,5 @@
 #include "commands/commands.hpp"
+#include "install/agents.hpp"
 #include "install/select.hpp"
 
 namespace ovmcp::commands {
@@ -7,12 +8,15 @@ cli::Command installCmd() {
   cli::Command c;
   c.use = "install [agent]";
   c.shortHelp = "Install ov-mcp into a supported MCP client config";
+  std::string aliases;
+  for (const auto& agent : install::Agents()) {
+    if (!agent.alias.empty()) aliases += "\n- " + std::string(agent.alias) + " -> " + std::string(agent.name);
+  }
   c.longHelp =
       "Install ov-mcp into a supported MCP client config.\n"
       "\n"
       "Pass the target agent as a positional argument, e.g. `ov-mcp install claude`.\n"
-      "Supported agents: cursor, vscode, claude-desktop (or claude), claude-code, codex, copilot, factory-droid (or "
-      "factory), opencode\n"
+      "Supported agents: " + install::AgentList() + "\n"
       "\n"
       "Where the config is written:\n"
       "- cursor:   <workspace>/.cursor/mcp.json   (or ~/.cursor/mcp.json with --global)\n"
@@ -30,9 +34,7 @@ cli::Command installCmd() {
       "registered; without it the client picks its own default (local). Other agents\n"
       "manage their own config location and ignore --scope.\n"
       "\n"
-      "Aliases:\n"
-      "- claude -> claude-desktop\n"
-      "- factory -> factory-droid";
+      "Aliases:" + aliases;
   c.flags = {
       cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
       cli::Flag::Text("command", "Command path to install; defaults to the current ov-mcp executable"),
@@ -44,8 +46,7 @@ cli::Command installCmd() {
       cli::Flag::Switch("global", "For cursor/vscode/opencode: write to the agent's global config instead of the workspace root"),
   };
   c.maxArgs = 1;
-  c.validArgs = {"cursor", "vscode", "claude-desktop", "claude", "claude-code",
-                 "codex",  "copilot", "factory-droid", "factory", "opencode"};
+  c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
     install::installConfig flags;
     flags.command = inv.String("command");

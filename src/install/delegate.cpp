@@ -2,29 +2,16 @@
 
 #include <ostream>
 
+#include "install/agents.hpp"
 #include "platform/sys/process.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::install {
 
 delegatedCommand delegatedInvocation(const installConfig& cfg) {
-  std::vector<std::string> command{cfg.command};
-  for (auto& a : serveArgs(cfg)) command.push_back(std::move(a));
-  std::vector<std::string> args{"mcp", "add", cfg.serverName};
-  if (cfg.agent == "claude-code" || cfg.agent == "codex") {
-    if (cfg.agent == "claude-code" && !cfg.scope.empty()) {
-      args.insert(args.end(), {"--scope", cfg.scope});
-    }
-    args.emplace_back("--");
-    args.insert(args.end(), command.begin(), command.end());
-    return {cfg.agent == "codex" ? "codex" : "claude", std::move(args), true};
-  }
-  if (cfg.agent == "factory-droid") {
-    // droid takes the server's command line as one text.
-    args.push_back(shellJoin(command));
-    return {"droid", std::move(args), true};
-  }
-  return {};
+  const Agent* agent = FindAgent(cfg.agent);
+  if (agent == nullptr || !agent->delegated()) return {};
+  return {std::string(agent->program), agent->addArgs(cfg), true};
 }
 
 Result<void> delegateInstall(const std::string& program, const std::vector<std::string>& args,

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "install/agents.hpp"
 #include "install/delegate.hpp"
 #include "install/workspace.hpp"
 #include "install/write.hpp"
@@ -12,20 +13,7 @@
 namespace ovmcp::install {
 namespace {
 
-constexpr unsigned kSharedMode = 0644;
-// Copilot's file may hold other servers' tokens.
-constexpr unsigned kPrivateMode = 0600;
-
 using sys::path::Join;
-
-bool hasWorkspaceScope(std::string_view agent) { return agent == "cursor" || agent == "vscode" || agent == "opencode"; }
-
-// {"args": [serve...], "command": CMD} plus "type" when given.
-json::Value commandEntry(const installConfig& cfg, std::string_view type) {
-  json::Value entry = {{"command", cfg.command}, {"args", serveArgs(cfg)}};
-  if (!type.empty()) entry["type"] = std::string(type);
-  return entry;
-}
 
 }  // namespace
 
@@ -88,41 +76,22 @@ Result<std::string> opencodeConfigPath(const installConfig& cfg) {
   return openCodeConfigPath(*root);
 }
 
-Result<void> installCursor(const installConfig& cfg) {
-  auto path = cursorConfigPath(cfg);
-  if (!path) return Fail(path.error());
-  return installFileConfig(*path, "mcpServers", commandEntry(cfg, "stdio"), kSharedMode, cfg);
-}
-
-Result<void> installVSCode(const installConfig& cfg) {
-  auto path = vscodeConfigPath(cfg);
-  if (!path) return Fail(path.error());
-  return installFileConfig(*path, "servers", commandEntry(cfg, "stdio"), kSharedMode, cfg);
-}
-
-Result<void> installCopilot(const installConfig& cfg) {
+Result<std::string> copilotConfigPath(const installConfig& cfg) {
   auto home = resolveHome(cfg);
-  if (!home) return Fail(home.error());
-  json::Value entry = commandEntry(cfg, "local");
-  entry["tools"] = json::Value::array({"*"});
-  return installFileConfig(Join({*home, ".copilot", "mcp-config.json"}), "mcpServers", entry, kPrivateMode, cfg);
+  if (!home) return home;
+  return Join({*home, ".copilot", "mcp-config.json"});
 }
 
-Result<void> installClaudeDesktop(const installConfig& cfg) {
+Result<std::string> claudeDesktopConfigPathFor(const installConfig& cfg) {
   auto home = resolveHome(cfg);
-  if (!home) return Fail(home.error());
-  auto path = claudeDesktopConfigPath(sys::OSName(), *home, sys::Getenv("APPDATA"));
-  if (!path) return Fail(path.error());
-  return installFileConfig(*path, "mcpServers", commandEntry(cfg, ""), kSharedMode, cfg);
+  if (!home) return home;
+  return claudeDesktopConfigPath(sys::OSName(), *home, sys::Getenv("APPDATA"));
 }
 
-Result<void> installOpenCode(const installConfig& cfg) {
-  auto path = opencodeConfigPath(cfg);
+Result<void> installFileAgent(const Agent& agent, const installConfig& cfg) {
+  auto path = agent.configPath(cfg);
   if (!path) return Fail(path.error());
-  std::vector<std::string> command{cfg.command};
-  for (auto& a : serveArgs(cfg)) command.push_back(std::move(a));
-  const json::Value entry = {{"command", command}, {"type", "local"}};
-  return installFileConfig(*path, "mcp", entry, kSharedMode, cfg);
+  return installFileConfig(*path, agent.containerKey, agent.entry(cfg), agent.newFileMode, cfg);
 }
 
 Result<void> installFileConfig(const std::string& path, std::string_view containerKey, const json::Value& entry,
@@ -137,11 +106,12 @@ Result<void> announceFileInstall(const std::string& path, const installConfig& c
   if (!abs) return Wrap("resolve " + path + ": ", abs.error());
   std::vector<std::string> command{cfg.command};
   for (auto& a : serveArgs(cfg)) command.push_back(std::move(a));
+  const Agent* agent = FindAgent(cfg.agent);
   std::ostream& out = outStream(cfg);
   out << "Installing " << cfg.serverName << " for " << cfg.agent << "\n"
       << "  Config:  " << *abs << "\n"
       << "  Command: " << shellJoin(command) << "\n";
-  if (hasWorkspaceScope(cfg.agent)) {
+  if (agent != nullptr && agent->workspaceScope) {
     if (cfg.global) {
       out << "  Scope:   global (all workspaces)\n";
     } else {

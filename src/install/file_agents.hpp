@@ -1,6 +1,6 @@
 #pragma once
-// The five agents that read their MCP servers from a JSON config file: where the file lies,
-// the entry that starts ov-mcp, and the announcement around the write.
+// The agents that read their MCP servers from a JSON config file: where the file lies, and the
+// announcement around the write of the entry.
 #include <string>
 #include <string_view>
 
@@ -10,16 +10,17 @@
 
 namespace ovmcp::install {
 
-Result<void> installCursor(const installConfig& cfg);
-Result<void> installVSCode(const installConfig& cfg);
-Result<void> installCopilot(const installConfig& cfg);
-Result<void> installClaudeDesktop(const installConfig& cfg);
-Result<void> installOpenCode(const installConfig& cfg);
+struct Agent;
+
+// Writes the agent's entry into its config file for the request.
+Result<void> installFileAgent(const Agent& agent, const installConfig& cfg);
 
 // The config path of an agent for the request (workspace root, or per-user with cfg.global).
 Result<std::string> cursorConfigPath(const installConfig& cfg);
 Result<std::string> vscodeConfigPath(const installConfig& cfg);
 Result<std::string> opencodeConfigPath(const installConfig& cfg);
+Result<std::string> copilotConfigPath(const installConfig& cfg);
+Result<std::string> claudeDesktopConfigPathFor(const installConfig& cfg);
 
 // The per-user files by operating system ("windows", "darwin", anything else).
 Result<std::string> vscodeUserMcpPath(std::string_view os, std::string_view home, std::string_view appData);

@@ -1,14 +1,12 @@
 #include "install/select.hpp"
 
+#include "install/agents.hpp"
 #include "install/delegate.hpp"
 #include "install/file_agents.hpp"
 #include "platform/sys/env.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::install {
-
-const std::string_view kSupportedAgents =
-    "cursor, vscode, claude-desktop (or claude), claude-code, codex, copilot, factory-droid (or factory), opencode";
 
 Result<std::string> resolveInstallAgent(const std::vector<std::string>& args, std::string_view agentFlag) {
   // Compared as typed, before aliases: "claude" and "claude-desktop" disagree.
@@ -17,14 +15,13 @@ Result<std::string> resolveInstallAgent(const std::vector<std::string>& args, st
                 " disagree");
   }
   std::string agent = args.empty() ? std::string(agentFlag) : args[0];
-  if (agent.empty()) return Fail("install requires a target agent.\nSupported agents: " + std::string(kSupportedAgents));
+  if (agent.empty()) return Fail("install requires a target agent.\nSupported agents: " + AgentList());
   return agent;
 }
 
 std::string canonicalAgent(std::string_view agent) {
-  if (agent == "claude") return "claude-desktop";
-  if (agent == "factory") return "factory-droid";
-  return std::string(agent);
+  const Agent* a = FindAgent(agent);
+  return std::string(a != nullptr ? a->name : agent);
 }
 
 Result<void> validateScope(std::string_view agent, std::string_view scope) {
@@ -32,13 +29,19 @@ Result<void> validateScope(std::string_view agent, std::string_view scope) {
   if (scope != "local" && scope != "user" && scope != "project") {
     return Fail("invalid --scope " + quote(scope) + ": must be local, user, or project");
   }
-  if (agent != "claude-code") return Fail("--scope is only supported with --agent claude-code, not " + quote(agent));
+  const Agent* a = FindAgent(agent);
+  if (a == nullptr || !a->takesScope) {
+    return Fail("--scope is only supported with --agent " + AgentNamesWhere([](const Agent& x) { return x.takesScope; }) +
+                ", not " + quote(agent));
+  }
   return {};
 }
 
 Result<void> validateGlobal(std::string_view agent, bool global) {
-  if (global && agent != "cursor" && agent != "vscode" && agent != "opencode") {
-    return Fail("--global is only supported for cursor, vscode, or opencode, not " + quote(agent));
+  const Agent* a = FindAgent(agent);
+  if (global && (a == nullptr || !a->workspaceScope)) {
+    return Fail("--global is only supported for " + AgentNamesWhere([](const Agent& x) { return x.workspaceScope; }) +
+                ", not " + quote(agent));
   }
   return {};
 }
@@ -65,14 +68,11 @@ Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::
 Result<void> runInstall(installConfig cfg) {
   cfg.out = &outStream(cfg);
   cfg.err = &errStream(cfg);
-  const std::string& agent = cfg.agent;
-  if (agent == "cursor") return installCursor(cfg);
-  if (agent == "vscode") return installVSCode(cfg);
-  if (agent == "copilot") return installCopilot(cfg);
-  if (agent == "opencode") return installOpenCode(cfg);
-  if (agent == "claude-desktop") return installClaudeDesktop(cfg);
-  if (const auto inv = delegatedInvocation(cfg); inv.delegated) return delegateInstall(inv.program, inv.args, cfg);
-  return Fail("unsupported agent " + quote(agent));
+  const Agent* agent = FindAgent(cfg.agent);
+  if (agent == nullptr) return Fail("unsupported agent " + quote(cfg.agent));
+  if (!agent->delegated()) return installFileAgent(*agent, cfg);
+  const auto inv = delegatedInvocation(cfg);
+  return delegateInstall(inv.program, inv.args, cfg);
 }
 
 }  // namespace ovmcp::install

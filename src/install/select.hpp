@@ -9,19 +9,16 @@
 
 namespace ovmcp::install {
 
-// "cursor, vscode, claude-desktop (or claude), ...": the agents `install` supports.
-extern const std::string_view kSupportedAgents;
-
 // The agent named by the positional argument or --agent (they must agree when both are given).
 Result<std::string> resolveInstallAgent(const std::vector<std::string>& args, std::string_view agentFlag);
 
-// "claude" -> "claude-desktop", "factory" -> "factory-droid"; any other name unchanged.
+// An alias's canonical name ("claude" -> "claude-desktop"); any other name unchanged.
 std::string canonicalAgent(std::string_view agent);
 
-// --scope is local, user or project, and only for claude-code.
+// --scope is local, user or project, and only for the agents that take it.
 Result<void> validateScope(std::string_view agent, std::string_view scope);
 
-// --global is only for cursor, vscode and opencode.
+// --global is only for the agents with a workspace config.
 Result<void> validateGlobal(std::string_view agent, bool global);
 
 // The whole check of the command line, in order: argument count, agent, alias, scope, global,
