@@ -1,11 +1,8 @@
 // The tool catalogue against its reviewed snapshots in tests/golden/:
-//   tools/<ToolName>.json  each tool as a client sees it in the tool list: one line of compact
-//                          JSON with its name, description, inputSchema and annotations;
-//   read_routes.json, write_routes.json  the route tables, row by row.
-//
-// After an intended change to a tool, rewrite its snapshot and review the diff:
-//   OVMCP_UPDATE_GOLDEN=1 ctest --test-dir <build> -R CatalogueSnapshot
-// The route tables and the whole tool lists (tools_list_*.json) are never rewritten by the tests.
+//   tools/<ToolName>.json  each tool as a client sees it in the tool list (name, description,
+//                          inputSchema, annotations), indented one member per line;
+//   read_routes.json, write_routes.json  the route tables, one row per line.
+// OVMCP_UPDATE_GOLDEN=1 rewrites them all (see kRefreshHint); nobody edits them by hand.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,27 +15,27 @@
 namespace ovmcp::golden {
 namespace {
 
-// What a tool's snapshot file holds.
-std::string snapshotLine(const mcp::Tool& tool, const mcpcore::Route& route) {
-  return ListedTool(tool, route) + "\n";
-}
-
 TEST(CatalogueSnapshot, EveryToolMatchesItsSnapshot) {
   const bool update = UpdateGoldenRequested();
   for (const auto& route : AllRoutes()) {
     const mcp::Tool tool = route.NewTool();
     SCOPED_TRACE(tool.name);
     const auto path = GoldenDir() / "tools" / (tool.name + ".json");
+    const std::string listed = ListedTool(tool, route);
     if (update) {
-      ASSERT_TRUE(WriteFile(path, snapshotLine(tool, route))) << path;
+      ASSERT_TRUE(WriteFile(path, SnapshotText(listed))) << path;
       continue;
     }
     const auto file = ReadFile(path);
-    ASSERT_TRUE(file.has_value()) << "no snapshot " << path;
-    const std::string_view line = WithoutFinalNewline(*file);
+    ASSERT_TRUE(file.has_value()) << "no snapshot " << path << kRefreshHint;
+    // The tool as it goes on the wire, byte for byte.
+    const std::string line = CompactJson(*file);
+    EXPECT_EQ(listed, line) << kRefreshHint;
+    // Laid out as the refresh writes it, so that a one-word change is a one-line diff.
+    EXPECT_EQ(SnapshotText(listed), *file) << kRefreshHint;
+
     const auto golden = json::parse(line);
     ASSERT_TRUE(golden.has_value()) << golden.error().message();
-
     EXPECT_EQ(tool.name, (*golden)["name"]);
     EXPECT_EQ(tool.description, (*golden)["description"]);
     const auto schema = MemberText(line, "inputSchema");
@@ -54,7 +51,6 @@ TEST(CatalogueSnapshot, EveryToolMatchesItsSnapshot) {
     EXPECT_FALSE(tool.annotations.readOnlyHint.has_value());
     EXPECT_FALSE(tool.annotations.destructiveHint.has_value());
     EXPECT_FALSE(tool.annotations.openWorldHint.has_value());
-    EXPECT_EQ(snapshotLine(tool, route), *file);
   }
 }
 
@@ -69,8 +65,13 @@ TEST(CatalogueSnapshot, NoSnapshotForAToolThatIsNotOffered) {
 }
 
 void expectRoutesMatch(const std::vector<mcpcore::Route>& routes, const std::string& file) {
+  if (UpdateGoldenRequested()) {
+    ASSERT_TRUE(WriteFile(GoldenDir() / file, RouteTableText(routes))) << file;
+    return;
+  }
   const auto text = ReadFile(GoldenDir() / file);
   ASSERT_TRUE(text.has_value()) << file;
+  EXPECT_EQ(RouteTableText(routes), *text) << kRefreshHint;
   const auto golden = json::parse(*text);
   ASSERT_TRUE(golden.has_value()) << golden.error().message();
   ASSERT_EQ(routes.size(), golden->size());

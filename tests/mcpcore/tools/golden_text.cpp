@@ -31,11 +31,6 @@ bool WriteFile(const std::filesystem::path& path, std::string_view text) {
   return static_cast<bool>(out);
 }
 
-std::string_view WithoutFinalNewline(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  return text;
-}
-
 namespace {
 
 // The index of the double quote that ends the string literal opening at `open`.
@@ -141,6 +136,35 @@ std::string ListedTool(const mcp::Tool& tool, const mcpcore::Route& route) {
   entry += ",\"inputSchema\":" + CompactJson(tool.rawInputSchema);
   entry += ",\"name\":" + json::encodeString(tool.name) + "}";
   return entry;
+}
+
+std::string SnapshotText(std::string_view compact) { return IndentJson(compact) + "\n"; }
+
+namespace {
+
+std::string stringList(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i > 0 ? ", " : "") + json::encodeString(items[i]);
+  return out + "]";
+}
+
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+std::string RouteTableText(const std::vector<mcpcore::Route>& routes) {
+  std::string out = "[\n";
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    const auto& r = routes[i];
+    out += "  {\"Tool\": " + json::encodeString(r.NewTool().name) + ", \"Method\": " + json::encodeString(r.Method) +
+           ", \"Path\": " + json::encodeString(r.Path) + ", \"PathParams\": " + stringList(r.PathParams) +
+           ", \"QueryParams\": " + stringList(r.QueryParams) + ", \"HasBody\": " + boolText(r.HasBody) +
+           ", \"BodyRequired\": " + boolText(r.BodyRequired) + ", \"ReadOnlyHint\": " + boolText(r.ReadOnlyHint) +
+           ", \"DestructiveHint\": " + boolText(r.DestructiveHint) + ", \"Collection\": " + boolText(r.Collection) +
+           ", \"Pagination\": " + json::encodeString(r.Pagination) + "}";
+    out += i + 1 < routes.size() ? ",\n" : "\n";
+  }
+  return out + "]\n";
 }
 
 std::vector<mcpcore::Route> AllRoutes() {

@@ -1,6 +1,6 @@
 // The whole tool list a client receives from the server, against the reviewed replies in
-// tests/golden/tools_list_25.json (read tools) and tools_list_37.json (writes enabled).
-// These two files are written by hand and never rewritten by the tests.
+// tests/golden/tools_list_25.json (read tools) and tools_list_37.json (writes enabled), stored
+// indented and rewritten only by OVMCP_UPDATE_GOLDEN=1 (see kRefreshHint).
 #include <gtest/gtest.h>
 
 #include "mcpcore/register.hpp"
@@ -24,9 +24,16 @@ std::string toolsListReply(const std::vector<mcpcore::Route>& routes) {
 }
 
 void expectReplyMatches(const std::vector<mcpcore::Route>& routes, const std::string& file) {
+  const std::string reply = toolsListReply(routes);
+  if (UpdateGoldenRequested()) {
+    ASSERT_TRUE(WriteFile(GoldenDir() / file, SnapshotText(reply))) << file;
+    return;
+  }
   const auto golden = ReadFile(GoldenDir() / file);
   ASSERT_TRUE(golden.has_value()) << file;
-  const std::string reply = toolsListReply(routes);
+  // The reply as it goes on the wire, byte for byte.
+  EXPECT_EQ(reply, CompactJson(*golden)) << kRefreshHint;
+  EXPECT_EQ(SnapshotText(reply), *golden) << kRefreshHint;
   const auto want = json::parse(*golden);
   const auto got = json::parse(reply);
   ASSERT_TRUE(want.has_value());
@@ -38,7 +45,8 @@ void expectReplyMatches(const std::vector<mcpcore::Route>& routes, const std::st
     const auto name = route.NewTool().name;
     const auto snapshot = ReadFile(GoldenDir() / "tools" / (name + ".json"));
     ASSERT_TRUE(snapshot.has_value()) << name;
-    const auto schema = MemberText(WithoutFinalNewline(*snapshot), "inputSchema");
+    const std::string line = CompactJson(*snapshot);
+    const auto schema = MemberText(line, "inputSchema");
     ASSERT_TRUE(schema.has_value()) << name;
     EXPECT_NE(reply.find("\"inputSchema\":" + std::string(*schema)), std::string::npos) << name;
   }
