@@ -9,7 +9,7 @@
 #include "support/fake_tool.hpp"
 #include "support/scoped.hpp"
 
-namespace ovmcp::testing_support {
+namespace ovmcp::testsupport {
 
 struct CommandRun {
   std::string out;
@@ -49,4 +49,4 @@ inline std::string storedRecord(keyring::Store& store) {
   return s ? *s : "<none>";
 }
 
-}  // namespace ovmcp::testing_support
+}  // namespace ovmcp::testsupport

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace ovmcp::testing_support {
+namespace ovmcp::testsupport {
 
 struct CannedReply {
   int status = 200;
@@ -79,4 +79,4 @@ class FakeTokenAPI {
   std::string lastTokenAuthorization_, lastPing_;
 };
 
-}  // namespace ovmcp::testing_support
+}  // namespace ovmcp::testsupport

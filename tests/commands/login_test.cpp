@@ -6,9 +6,9 @@
 namespace ovmcp::commands {
 namespace {
 
-using testing_support::CommandRun;
-using testing_support::runCommand;
-using testing_support::storedRecord;
+using testsupport::CommandRun;
+using testsupport::runCommand;
+using testsupport::storedRecord;
 
 const std::string P = credstore::ProductionHosts()[0];
 constexpr const char* kCanary = "CANARY-s3cr3t-9f1c";
@@ -16,8 +16,8 @@ constexpr const char* kCanary = "CANARY-s3cr3t-9f1c";
 class LoginTest : public ::testing::Test {
  protected:
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
-  CredentialEnv env = testing_support::testEnv(store);
-  testing::TempDir bin;
+  CredentialEnv env = testsupport::testEnv(store);
+  testsupport::TempDir bin;
 
   CommandRun login(std::map<std::string, std::string, std::less<>> flags, const std::string& input = "") {
     return runCommand(loginCmd(env), std::move(flags), input);
@@ -28,7 +28,7 @@ class LoginTest : public ::testing::Test {
   // A `kv` on PATH that records its arguments and input, says something on standard error,
   // then prints `out` and exits with `status`.
   void fakeKv(const std::string& out, int status = 0) {
-    testing::installFakeTool(bin.path(), "kv", {.record = bin / "kv", .out = out, .err = "kv noise on stderr\n", .exit = status});
+    testsupport::installFakeTool(bin.path(), "kv", {.record = bin / "kv", .out = out, .err = "kv noise on stderr\n", .exit = status});
   }
 };
 
@@ -65,7 +65,7 @@ TEST_F(LoginTest, StdinModeWithEmptyInputHasNoSecret) {
 }
 
 TEST_F(LoginTest, TextThatIsNotUTF8IsRefusedBeforeAnyRequest) {
-  testing_support::FakeTokenAPI api;
+  testsupport::FakeTokenAPI api;
   const struct {
     std::string id, secret, want;
   } cases[] = {
@@ -109,18 +109,18 @@ TEST_F(LoginTest, ConsoleFailureIsReportedAfterALineBreak) {
 
 TEST_F(LoginTest, KvSuppliesTheSecretWithoutAHostPrompt) {
   fakeKv(std::string(kCanary) + "\r\n\n");
-  testing::ScopedEnv path("PATH", bin.path());
+  testsupport::ScopedEnv path("PATH", bin.path());
   const auto run = login({{"client-secret-kv", "kv://vault/item"}, {"no-verify", "true"}}, "kv-id\n");
   ASSERT_EQ(run.outcome(), "ok");
   EXPECT_EQ(run.err, "Client ID: ") << "the tool's own stderr is not shown";
-  EXPECT_EQ(testing::recordedArgs(bin / "kv"), (std::vector<std::string>{"read", "kv://vault/item"}));
-  EXPECT_EQ(testing::readFile(bin / "kv.stdin"), "");
+  EXPECT_EQ(testsupport::recordedArgs(bin / "kv"), (std::vector<std::string>{"read", "kv://vault/item"}));
+  EXPECT_EQ(testsupport::readFile(bin / "kv.stdin"), "");
   EXPECT_EQ(storedRecord(*store),
             R"({"client_id":"kv-id","client_secret":")" + std::string(kCanary) + R"(","host":")" + P + "\"}");
 }
 
 TEST_F(LoginTest, KvFailuresHaveTheirOwnMessages) {
-  testing::ScopedEnv path("PATH", bin.path());
+  testsupport::ScopedEnv path("PATH", bin.path());
   const std::map<std::string, std::string, std::less<>> flags = {{"client-id", "id"}, {"client-secret-kv", "ref"}};
   EXPECT_EQ(login(flags).outcome(), "Kestrova CLI executable \"kv\" not found in PATH");
   fakeKv("\n\r\n");
@@ -133,7 +133,7 @@ TEST_F(LoginTest, KvFailuresHaveTheirOwnMessages) {
 }
 
 TEST_F(LoginTest, LocalHostNeedsTheOptInBeforeAnyTokenRequest) {
-  testing_support::FakeTokenAPI api;
+  testsupport::FakeTokenAPI api;
   consoleAnswers(std::string(kCanary));
   const auto run = login({{"client-id", "id"}, {"host", api.origin()}});
   EXPECT_TRUE(run.outcome().starts_with("host \"" + api.origin() + "\" is not an allowed production host"));
@@ -141,7 +141,7 @@ TEST_F(LoginTest, LocalHostNeedsTheOptInBeforeAnyTokenRequest) {
 }
 
 TEST_F(LoginTest, VerifiesByMintingATokenThenSaves) {
-  testing_support::FakeTokenAPI api;
+  testsupport::FakeTokenAPI api;
   consoleAnswers(std::string(kCanary));
   const auto run = login({{"client-id", "id"}, {"host", api.origin()}, {"allow-local-http", "true"}});
   ASSERT_EQ(run.outcome(), "ok");
@@ -153,7 +153,7 @@ TEST_F(LoginTest, VerifiesByMintingATokenThenSaves) {
 }
 
 TEST_F(LoginTest, FailedVerificationStoresNothing) {
-  testing_support::FakeTokenAPI api;
+  testsupport::FakeTokenAPI api;
   api.token = {401, "application/json", R"({"error":"invalid_client","error_description":"unknown client"})"};
   ASSERT_TRUE(store->Set(credstore::kService, credstore::kAccount, "earlier"));
   consoleAnswers(std::string(kCanary));
@@ -165,7 +165,7 @@ TEST_F(LoginTest, FailedVerificationStoresNothing) {
 }
 
 TEST_F(LoginTest, NoVerifyMakesNoRequest) {
-  testing_support::FakeTokenAPI api;
+  testsupport::FakeTokenAPI api;
   consoleAnswers(std::string(kCanary));
   const auto run =
       login({{"client-id", "id"}, {"host", api.origin()}, {"allow-local-http", "true"}, {"no-verify", "true"}});
@@ -175,7 +175,7 @@ TEST_F(LoginTest, NoVerifyMakesNoRequest) {
 }
 
 TEST_F(LoginTest, TheSecretNeverReachesAnyOutput) {
-  testing_support::FakeTokenAPI api;
+  testsupport::FakeTokenAPI api;
   api.token = {500, "text/plain", std::string("echo ") + kCanary};
   consoleAnswers(std::string(kCanary));
   const std::map<std::string, std::string, std::less<>> cases[] = {

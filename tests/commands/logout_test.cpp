@@ -8,12 +8,12 @@ namespace {
 TEST(Logout, RemovesTheRecordAndSaysSoEvenWhenNothingWasStored) {
   auto store = std::make_shared<keyring::MemoryStore>();
   ASSERT_TRUE(store->Set(credstore::kService, credstore::kAccount, "{}"));
-  const auto cmd = logoutCmd(testing_support::testEnv(store));
+  const auto cmd = logoutCmd(testsupport::testEnv(store));
   for (int i = 0; i < 2; ++i) {
-    const auto run = testing_support::runCommand(cmd);
+    const auto run = testsupport::runCommand(cmd);
     ASSERT_EQ(run.outcome(), "ok");
     EXPECT_EQ(run.out, "Credentials removed\n");
-    EXPECT_EQ(testing_support::storedRecord(*store), "<none>");
+    EXPECT_EQ(testsupport::storedRecord(*store), "<none>");
   }
 }
 

@@ -7,7 +7,7 @@
 namespace ovmcp::commands {
 namespace {
 
-using testing_support::runCommand;
+using testsupport::runCommand;
 
 constexpr const char* kCanary = "CANARY-s3cr3t-serve";
 
@@ -36,7 +36,7 @@ class ServeTest : public ::testing::Test {
     ASSERT_TRUE(credstore::Save(*store, {"serve-client", kCanary, api.BaseURL(), true}));
   }
 
-  testing_support::CommandRun serve(const std::string& input, bool writes = false) {
+  testsupport::CommandRun serve(const std::string& input, bool writes = false) {
     std::map<std::string, std::string, std::less<>> flags;
     if (writes) flags["enable-writes"] = "true";
     return runCommand(serveCmd(env), flags, input);
@@ -44,7 +44,7 @@ class ServeTest : public ::testing::Test {
 
   testsupport::FakeApi api;
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
-  CredentialEnv env = testing_support::testEnv(store);
+  CredentialEnv env = testsupport::testEnv(store);
 };
 
 TEST_F(ServeTest, FailsBeforeReadingInputWhenNothingIsStored) {

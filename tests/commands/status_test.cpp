@@ -6,7 +6,7 @@
 namespace ovmcp::commands {
 namespace {
 
-using testing_support::runCommand;
+using testsupport::runCommand;
 
 constexpr const char* kCanary = "CANARY-s3cr3t-77ab";
 
@@ -17,13 +17,13 @@ class StatusTest : public ::testing::Test {
     env.auth.clock = [] { return std::chrono::system_clock::from_time_t(1896077100); };
     ASSERT_TRUE(credstore::Save(*store, {"my-client", kCanary, api.origin(), true}));
   }
-  testing_support::CommandRun status() { return runCommand(statusCmd(env)); }
+  testsupport::CommandRun status() { return runCommand(statusCmd(env)); }
   std::string head() const { return "Host:      " + api.origin() + "\nClient ID: my-client\n"; }
 
-  testing_support::FakeTokenAPI api;
+  testsupport::FakeTokenAPI api;
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
-  CredentialEnv env = testing_support::testEnv(store);
-  testing::ScopedEnv tz{"TZ", "CET-1"};
+  CredentialEnv env = testsupport::testEnv(store);
+  testsupport::ScopedEnv tz{"TZ", "CET-1"};
 };
 
 TEST_F(StatusTest, ShowsHostClientTokenScopesAndPing) {
@@ -92,7 +92,7 @@ TEST_F(StatusTest, NeverShowsTheSecret) {
 
 TEST(StatusWithoutCredentials, PrintsNothing) {
   auto store = std::make_shared<keyring::MemoryStore>();
-  const auto cmd = statusCmd(testing_support::testEnv(store));
+  const auto cmd = statusCmd(testsupport::testEnv(store));
   EXPECT_EQ(cmd.aliases, std::vector<std::string>{"doctor"});
   const auto run = runCommand(cmd);
   EXPECT_EQ(run.outcome(), "no credentials stored; run `ov-mcp login`");

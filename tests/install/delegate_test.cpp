@@ -11,9 +11,9 @@
 namespace ovmcp::install {
 namespace {
 
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 using Args = std::vector<std::string>;
 
 TEST(ShellJoin, QuotesOnlyWhatAShellWouldSplitOrInterpretAsQuoting) {
@@ -75,20 +75,20 @@ class DelegateInstall : public ::testing::Test {
  protected:
   TempDir bin;
   TempDir records;
-  std::optional<testing::ScopedEnv> path;
+  std::optional<testsupport::ScopedEnv> path;
   std::ostringstream out, err;
 
   void SetUp() override { path.emplace("PATH", bin.path()); }
 
   std::string fakeTool(const std::string& name, int status) {
-    return testing::installFakeTool(bin.path(), name,
+    return testsupport::installFakeTool(bin.path(), name,
                                     {.record = records / name,
                                      .out = "out from " + name + "\n",
                                      .err = "err from " + name + "\n",
                                      .exit = status});
   }
 
-  Args recordedArgs(const std::string& name) { return testing::recordedArgs(records / name); }
+  Args recordedArgs(const std::string& name) { return testsupport::recordedArgs(records / name); }
 
   Result<void> run(installConfig cfg) {
     cfg.out = &out;
@@ -147,7 +147,7 @@ TEST_F(DelegateInstall, AwkwardNamesReachTheProgramAsOneArgumentEach) {
 
 TEST_F(DelegateInstall, TheProgramReadsEndOfInputAtOnce) {
   fakeTool("codex", 0);
-  testing::ScopedStdin input("secret\n");  // this process's input: the program must not see it
+  testsupport::ScopedStdin input("secret\n");  // this process's input: the program must not see it
   ASSERT_TRUE(run(request("codex")));
   EXPECT_EQ(readFile(records / "codex.stdin"), "");
 }
@@ -170,20 +170,20 @@ TEST_F(DelegateInstall, AMissingProgramFailsBeforeAnythingIsPrinted) {
 
 TEST_F(DelegateInstall, AProgramInTheWorkingDirectoryIsNotUsedUnlessPathNamesIt) {
   TempDir cwdDir;
-  testing::installFakeTool(cwdDir.path(), "droid", {});
-  testing::ScopedCwd cwd(cwdDir.path());
+  testsupport::installFakeTool(cwdDir.path(), "droid", {});
+  testsupport::ScopedCwd cwd(cwdDir.path());
 #ifdef _WIN32
   const char sep = ';';  // and Windows itself would look in the working directory first
 #else
   const char sep = ':';
 #endif
   for (const std::string& p : {bin.path(), bin.path() + sep, sep + bin.path(), std::string()}) {
-    testing::ScopedEnv env("PATH", p);
+    testsupport::ScopedEnv env("PATH", p);
     auto got = run(request("factory-droid"));
     ASSERT_FALSE(got) << "PATH=" << p;
     EXPECT_EQ(got.error().message(), "droid executable not found in PATH");
   }
-  testing::ScopedEnv env("PATH", ".");
+  testsupport::ScopedEnv env("PATH", ".");
   EXPECT_TRUE(run(request("factory-droid")));
 }
 

@@ -13,13 +13,13 @@
 namespace ovmcp::install {
 namespace {
 
-using testing::kept;
-using testing::modeOf;
-using testing::native;
-using testing::readFile;
-using testing::ScopedEnv;
-using testing::TempDir;
-using testing::writeFile;
+using testsupport::kept;
+using testsupport::modeOf;
+using testsupport::native;
+using testsupport::readFile;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+using testsupport::writeFile;
 namespace fs = std::filesystem;
 
 constexpr const char* kCommand = "/opt/ov mcp/ov-mcp";
@@ -51,7 +51,7 @@ class FileAgents : public ::testing::Test {
  protected:
   TempDir home;
   TempDir work;
-  testing::ScopedUmask umask{022};
+  testsupport::ScopedUmask umask{022};
   ScopedEnv xdg{"XDG_CONFIG_HOME", std::nullopt};
   ScopedEnv appData{"APPDATA", home / "AppData/Roaming"};  // where Windows keeps per-user settings
 
@@ -81,7 +81,7 @@ class FileAgents : public ::testing::Test {
 TEST_F(FileAgents, CursorInASubdirectoryOfARepositoryWritesAtTheRepositoryRoot) {
   fs::create_directories(work / ".git");
   fs::create_directories(work / "src/deep/er");
-  testing::ScopedCwd cwd(work / "src/deep/er");
+  testsupport::ScopedCwd cwd(work / "src/deep/er");
   installConfig cfg = request("cursor");
   cfg.baseDir.clear();
   ASSERT_TRUE(runInstall(cfg));
@@ -98,7 +98,7 @@ TEST_F(FileAgents, CursorInASubdirectoryOfARepositoryWritesAtTheRepositoryRoot) 
 }
 
 TEST_F(FileAgents, TheDoneLineShowsThePathAsFoundAndTheConfigLineTheAbsolutePath) {
-  testing::ScopedCwd cwd(work.path());
+  testsupport::ScopedCwd cwd(work.path());
   installConfig cfg = request("cursor");
   cfg.baseDir = "ws";
   ASSERT_TRUE(runInstall(cfg));

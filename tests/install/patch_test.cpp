@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "install/test_support.hpp"
-#include "platform/jsonc/random_document.hpp"
+#include "support/random_document.hpp"
 
 namespace ovmcp::install {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readFile;
+using testsupport::readFile;
 
 const json::Value& fixtureEntry() {
   static const json::Value entry = {{"type", "stdio"}, {"command", "/usr/local/bin/ov-mcp"}, {"args", {"serve"}}};
@@ -54,7 +54,7 @@ TEST(PatchServerEntry, Fixtures) {
 // Whatever the document, the patched text parses, holds the entry, and keeps every other
 // member of the container and of the top level exactly as it was written.
 TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
-  testing::RandomDocument gen(7);
+  testsupport::RandomDocument gen(7);
   int patched = 0;
   for (int i = 0; i < 2000; ++i) {
     std::string doc = gen.objectDocument();

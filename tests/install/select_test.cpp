@@ -11,7 +11,7 @@
 namespace ovmcp::install {
 namespace {
 
-using testing::TempDir;
+using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 struct Case {
@@ -92,7 +92,7 @@ TEST(FindRepoRoot, FindsTheNearestGitEntryAbove) {
   TempDir dir;
   fs::create_directories(dir / "dirrepo/.git");
   fs::create_directories(dir / "dirrepo/a/b/c");
-  testing::writeFile(dir / "filerepo/.git", "gitdir: elsewhere\n");
+  testsupport::writeFile(dir / "filerepo/.git", "gitdir: elsewhere\n");
   fs::create_directories(dir / "filerepo/a/b/c");
   fs::create_directories(dir / "plain/a/b/c");
   EXPECT_EQ(findRepoRoot(dir / "dirrepo/a/b/c"), dir / "dirrepo");
@@ -110,7 +110,7 @@ TEST(WorkspaceRoot, IsTheBaseDirElseTheRepositoryAroundTheWorkingDirectory) {
   cfg.baseDir = "/chosen";
   EXPECT_EQ(workspaceRoot(cfg).value(), "/chosen");
   cfg.baseDir.clear();
-  testing::ScopedCwd cwd(dir / "repo/sub");
+  testsupport::ScopedCwd cwd(dir / "repo/sub");
   EXPECT_EQ(workspaceRoot(cfg).value(), dir / "repo");
 }
 
@@ -124,10 +124,10 @@ TEST(ResolveHome, IsTheHomeDirElseTheUsersHome) {
 #else
   const char* variable = "HOME";
 #endif
-  testing::ScopedEnv home(variable, "/env/home");
+  testsupport::ScopedEnv home(variable, "/env/home");
   EXPECT_EQ(resolveHome(cfg).value(), "/env/home");
 #ifdef _WIN32
-  testing::ScopedEnv none(variable, std::nullopt);
+  testsupport::ScopedEnv none(variable, std::nullopt);
   EXPECT_EQ(resolveHome(cfg).error().message(), "resolve home directory: %userprofile% is not defined");
 #endif
 }

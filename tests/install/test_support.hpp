@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace ovmcp::testing {
+namespace ovmcp::testsupport {
 
 #ifdef _WIN32
 
@@ -60,4 +60,4 @@ class ScopedUmask {
 
 #endif
 
-}  // namespace ovmcp::testing
+}  // namespace ovmcp::testsupport

@@ -17,11 +17,11 @@
 namespace ovmcp::install {
 namespace {
 
-using testing::kept;
-using testing::modeOf;
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using testsupport::kept;
+using testsupport::modeOf;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 namespace fs = std::filesystem;
 
 const json::Value kEntry = {{"type", "stdio"}, {"command", "/usr/local/bin/ov-mcp"}, {"args", {"serve"}}};
@@ -46,7 +46,7 @@ Result<void> write(const std::string& path, std::ostream& out, unsigned mode = 0
 class WriteServerEntry : public ::testing::Test {
  protected:
   TempDir dir;
-  testing::ScopedUmask umask{022};
+  testsupport::ScopedUmask umask{022};
   std::ostringstream out;
 };
 
@@ -83,7 +83,7 @@ TEST_F(WriteServerEntry, ModesOfExistingFilesAreKeptAndNewFilesGetTheDefault) {
 }
 
 TEST_F(WriteServerEntry, TheUmaskAppliesToNewFilesOnly) {
-  testing::ScopedUmask strict(077);
+  testsupport::ScopedUmask strict(077);
   ASSERT_TRUE(write(dir / "new.json", out, 0644));
   EXPECT_EQ(modeOf(dir / "new.json"), kept(0600));
   writeFile(dir / "old.json", "{}", 0664);

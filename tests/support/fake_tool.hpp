@@ -9,7 +9,7 @@
 
 #include "support/scoped.hpp"
 
-namespace ovmcp::testing {
+namespace ovmcp::testsupport {
 
 struct FakeTool {
   std::string record{};  // path prefix for <prefix>.argv and <prefix>.stdin; nothing recorded when empty
@@ -59,4 +59,4 @@ inline std::vector<std::string> recordedArgs(const std::string& prefix) {
   return args;
 }
 
-}  // namespace ovmcp::testing
+}  // namespace ovmcp::testsupport

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-namespace ovmcp::testing {
+namespace ovmcp::testsupport {
 
 namespace fs = std::filesystem;
 
@@ -140,4 +140,4 @@ class ScopedStdin {
   int saved_ = -1;
 };
 
-}  // namespace ovmcp::testing
+}  // namespace ovmcp::testsupport

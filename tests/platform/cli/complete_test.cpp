@@ -4,7 +4,8 @@
 
 #include "platform/cli/fixture_tree.hpp"
 
-namespace ovmcp::cli::testing {
+namespace ovmcp::cli {
+using namespace testsupport;
 namespace {
 
 std::vector<std::string> complete(const std::vector<std::string>& words) {
@@ -63,4 +64,4 @@ TEST(Complete, CandidatesCarryOneLineDescriptions) {
 }
 
 }  // namespace
-}  // namespace ovmcp::cli::testing
+}  // namespace ovmcp::cli

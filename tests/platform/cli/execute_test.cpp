@@ -2,7 +2,8 @@
 
 #include "platform/cli/fixture_tree.hpp"
 
-namespace ovmcp::cli::testing {
+namespace ovmcp::cli {
+using namespace testsupport;
 namespace {
 
 class ExecuteTest : public ::testing::Test {
@@ -157,4 +158,4 @@ TEST_F(ExecuteTest, CompletionScriptsNameTheProgramAndItsCallback) {
 }
 
 }  // namespace
-}  // namespace ovmcp::cli::testing
+}  // namespace ovmcp::cli

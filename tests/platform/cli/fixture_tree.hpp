@@ -6,7 +6,12 @@
 
 #include "platform/cli/command.hpp"
 
-namespace ovmcp::cli::testing {
+namespace ovmcp::testsupport {
+
+using cli::Command;
+using cli::Execute;
+using cli::Flag;
+using cli::Invocation;
 
 struct Call {
   std::string command;
@@ -85,4 +90,4 @@ inline Outcome execute(const Command& root, const std::vector<std::string>& argv
   return {out.str(), err.str(), result.has_value(), result ? std::string() : result.error().message()};
 }
 
-}  // namespace ovmcp::cli::testing
+}  // namespace ovmcp::testsupport

@@ -2,7 +2,8 @@
 
 #include "platform/cli/fixture_tree.hpp"
 
-namespace ovmcp::cli::testing {
+namespace ovmcp::cli {
+using namespace testsupport;
 namespace {
 
 class HelpTest : public ::testing::Test {
@@ -123,4 +124,4 @@ Flags:
 }
 
 }  // namespace
-}  // namespace ovmcp::cli::testing
+}  // namespace ovmcp::cli

@@ -4,7 +4,8 @@
 
 #include "platform/cli/fixture_tree.hpp"
 
-namespace ovmcp::cli::testing {
+namespace ovmcp::cli {
+using namespace testsupport;
 namespace {
 
 TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutionsIgnoringCase) {
@@ -54,4 +55,4 @@ TEST(Suggestions, CloseNamesOrPrefixesIgnoringCase) {
 }
 
 }  // namespace
-}  // namespace ovmcp::cli::testing
+}  // namespace ovmcp::cli

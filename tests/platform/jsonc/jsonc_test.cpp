@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/jsonc/random_document.hpp"
+#include "support/random_document.hpp"
 
 namespace ovmcp::jsonc {
 namespace {
@@ -40,7 +40,7 @@ TEST(JsoncRoundTrip, TrickyDocumentsComeBackByteForByte) {
 }
 
 TEST(JsoncRoundTrip, RandomDocumentsComeBackByteForByte) {
-  testing::RandomDocument gen(20240611);
+  testsupport::RandomDocument gen(20240611);
   for (int i = 0; i < 3000; ++i) {
     const std::string doc = gen.document();
     ASSERT_EQ(roundTrip(doc), doc) << "document " << i;

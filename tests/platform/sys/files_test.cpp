@@ -22,12 +22,12 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
  protected:
   std::string at(const std::string& rel) const { return dir / rel; }
-  static std::string slurp(const std::string& p) { return testing::readFile(p); }
+  static std::string slurp(const std::string& p) { return testsupport::readFile(p); }
   std::size_t entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), {}));
   }
 
-  testing::TempDir dir;
+  testsupport::TempDir dir;
 };
 
 #ifndef _WIN32
@@ -74,7 +74,7 @@ TEST_F(Files, WriteFileAtomicReplacesAFileWholeAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(WriteFileAtomic(at("a"), std::string("x\0y\r\n", 5), 0666));
   EXPECT_EQ(slurp(at("a")), std::string("x\0y\r\n", 5));
   EXPECT_EQ(ReadFile(at("a")).value(), std::string("x\0y\r\n", 5));
-  testing::writeFile(at("f"), "a much longer old content");
+  testsupport::writeFile(at("f"), "a much longer old content");
   ASSERT_TRUE(WriteFileAtomic(at("f"), "new\n", 0600));
   EXPECT_EQ(slurp(at("f")), "new\n");
   EXPECT_EQ(entries(), 2u);
@@ -98,7 +98,7 @@ TEST_F(Files, StatAndMkdirAll) {
   EXPECT_TRUE(info->isDir);
   EXPECT_FALSE(info->isRegular);
   EXPECT_TRUE(MkdirAll(at("x/y"), 0700));  // existing is fine
-  testing::writeFile(at("x/file"), "");
+  testsupport::writeFile(at("x/file"), "");
   EXPECT_TRUE(Stat(at("x/file")).value().isRegular);
   auto blocked = MkdirAll(at("x/file/sub"), 0755);
   ASSERT_FALSE(blocked);
@@ -110,7 +110,7 @@ TEST_F(Files, StatAndMkdirAll) {
 
 TEST_F(Files, ReadOnlyAttribute) {
   // Stat reports it as the only permission; a read-only file is not replaced.
-  testing::writeFile(at("ro"), "old");
+  testsupport::writeFile(at("ro"), "old");
   SetFileAttributesW(fs::path(at("ro")).c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(Stat(at("ro")).value().mode, 0444u);
   auto got = WriteFileAtomic(at("ro"), "new", 0644);
@@ -137,7 +137,7 @@ TEST_F(PosixFiles, WriteFileAtomicCreatesWithTheModeLessTheUmask) {
 }
 
 TEST_F(PosixFiles, WriteFileAtomicKeepsAnExistingFilesMode) {
-  testing::writeFile(at("f"), "old");
+  testsupport::writeFile(at("f"), "old");
   ::chmod(at("f").c_str(), 0604);
   ASSERT_TRUE(WriteFileAtomic(at("f"), "new", 0600));
   EXPECT_EQ(modeOf(at("f")), 0604u);
@@ -145,7 +145,7 @@ TEST_F(PosixFiles, WriteFileAtomicKeepsAnExistingFilesMode) {
 
 TEST_F(PosixFiles, WriteFileAtomicWritesThroughLinks) {
   fs::create_directories(dir / "real");
-  testing::writeFile(at("real/target"), "old");
+  testsupport::writeFile(at("real/target"), "old");
   fs::create_symlink("real/target", dir / "link");
   ASSERT_TRUE(WriteFileAtomic(at("link"), "new", 0644));
   EXPECT_TRUE(fs::is_symlink(dir / "link"));

@@ -24,7 +24,7 @@ TEST(RFC3339Local, WritesTheLocalTimeWithItsOffset) {
 #endif
   };
   for (const auto& c : cases) {
-    testing::ScopedEnv tz("TZ", c.tz);
+    testsupport::ScopedEnv tz("TZ", c.tz);
     EXPECT_EQ(FormatRFC3339Local(t), c.want) << c.tz;
   }
 }

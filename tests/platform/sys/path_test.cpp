@@ -7,7 +7,7 @@
 namespace ovmcp::sys::path {
 namespace {
 
-using testing::native;
+using testsupport::native;
 
 // The same cases on every system, written with "/" and compared in the system's form.
 TEST(Path, CleanRemovesRedundantParts) {

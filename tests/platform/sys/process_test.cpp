@@ -22,8 +22,8 @@ namespace ovmcp::sys {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeTool;
-using testing::installFakeTool;
+using testsupport::FakeTool;
+using testsupport::installFakeTool;
 
 #ifdef _WIN32
 constexpr char kListSeparator = ';';
@@ -40,14 +40,14 @@ class Process : public ::testing::Test {
     return list;
   }
 
-  testing::TempDir dir;
-  testing::ScopedEnv path{"PATH", std::nullopt};
+  testsupport::TempDir dir;
+  testsupport::ScopedEnv path{"PATH", std::nullopt};
 };
 
 TEST_F(Process, LookPathSearchesOnlyThePathDirectories) {
   const std::string tool = installFakeTool(at("b"), "tool", {});
-  fs::create_directories(at("c/tool") + testing::kExeSuffix);  // a directory
-  testing::ScopedEnv path("PATH", pathOf({at("a"), at("c"), at("b")}));
+  fs::create_directories(at("c/tool") + testsupport::kExeSuffix);  // a directory
+  testsupport::ScopedEnv path("PATH", pathOf({at("a"), at("c"), at("b")}));
   EXPECT_EQ(LookPath("tool").value(), tool);
   EXPECT_FALSE(LookPath("missing"));
 #ifdef _WIN32
@@ -61,14 +61,14 @@ TEST_F(Process, LookPathSearchesOnlyThePathDirectories) {
 
 TEST_F(Process, LookPathUsesTheWorkingDirectoryOnlyWhenPathNamesIt) {
   const std::string tool = installFakeTool(at("here"), "tool", {});
-  testing::ScopedCwd cwd(at("here"));
+  testsupport::ScopedCwd cwd(at("here"));
   std::optional<Result<std::string>> empty, dot;
   {
-    testing::ScopedEnv path("PATH", pathOf({"", at("nonexistent"), ""}));
+    testsupport::ScopedEnv path("PATH", pathOf({"", at("nonexistent"), ""}));
     empty = LookPath("tool");
   }
   {
-    testing::ScopedEnv path("PATH", pathOf({at("nonexistent"), "."}));
+    testsupport::ScopedEnv path("PATH", pathOf({at("nonexistent"), "."}));
     dot = LookPath("tool");
   }
   EXPECT_FALSE(*empty);
@@ -82,7 +82,7 @@ TEST_F(Process, RunPassesArgumentsIntactAndCapturesBothStreams) {
   const std::string tool = installFakeTool(dir.path(), "tool", {.record = at("rec"), .out = "out\n", .err = "oops\n"});
   auto got = sys::Run({tool, args}, Context());
   ASSERT_TRUE(got) << got.error().message();
-  EXPECT_EQ(testing::recordedArgs(at("rec")), args);
+  EXPECT_EQ(testsupport::recordedArgs(at("rec")), args);
   EXPECT_EQ(got->out, "out\n");
   EXPECT_EQ(got->err, "oops\n");
 }
@@ -95,7 +95,7 @@ TEST_F(Process, RunStreamsToTheGivenOutputsAndGivesEndOfInput) {
   EXPECT_EQ(out.str(), "one\nthree\n");
   EXPECT_EQ(err.str(), "two\n");
   EXPECT_EQ(got->out, "");
-  EXPECT_EQ(testing::readFile(at("rec.stdin")), "");
+  EXPECT_EQ(testsupport::readFile(at("rec.stdin")), "");
 }
 
 TEST_F(Process, FailuresAreReported) {
@@ -125,13 +125,13 @@ TEST_F(Process, AnEndedContextStopsTheProgram) {
 
 // npm installs agent CLIs as .cmd files, which cmd.exe runs with rules of its own.
 TEST_F(Process, BatchFilesGetTheirArgumentsThroughCmd) {
-  const std::string cmd = testing::installFakeBatch(dir.path(), "agent", {.record = at("rec"), .out = "ok\n"});
+  const std::string cmd = testsupport::installFakeBatch(dir.path(), "agent", {.record = at("rec"), .out = "ok\n"});
   EXPECT_EQ(LookPath(cmd).value(), cmd);
   const std::vector<std::string> args = {"mcp", "add", "two words", "C:\\Program Files\\ov-mcp.exe", "a&b|c>d", "größe", ""};
   auto got = sys::Run({cmd, args}, Context());
   ASSERT_TRUE(got) << got.error().message();
   EXPECT_EQ(got->out, "ok\n");
-  EXPECT_EQ(testing::recordedArgs(at("rec")), args);
+  EXPECT_EQ(testsupport::recordedArgs(at("rec")), args);
   for (const std::string bad : {"say \"hi\"", "%PATH%", "wow!", "line\nfeed"}) {
     auto refused = sys::Run({cmd, {bad}}, Context());
     ASSERT_FALSE(refused) << bad;
@@ -155,7 +155,7 @@ TEST_F(ShellProcess, LookPathSkipsFilesThatAreNotExecutable) {
   const std::string tool = installFakeTool(at("b"), "tool", {});
   installFakeTool(at("a"), "tool", {});
   ::chmod(at("a/tool").c_str(), 0644);
-  testing::ScopedEnv path("PATH", pathOf({at("a"), at("b")}));
+  testsupport::ScopedEnv path("PATH", pathOf({at("a"), at("b")}));
   EXPECT_EQ(LookPath("tool").value(), tool);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ovmcp::testing {
+namespace ovmcp::testsupport {
 
 class RandomDocument {
  public:
@@ -89,4 +89,4 @@ class RandomDocument {
   std::mt19937 rng_;
 };
 
-}  // namespace ovmcp::testing
+}  // namespace ovmcp::testsupport
