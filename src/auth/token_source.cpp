@@ -12,7 +12,6 @@ Result<oauth2::Config> config(const credstore::Credentials& record) {
 }
 
 http::Client tokenHTTPClient(const Context&, const Options& options) {
-  // Contexts carry no HTTP client in this program, so there is nothing to take over.
   return http::Client(options.baseOrDefault(), kRequestTimeout);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// The subcommands of ov-mcp. Each is built by its own file and attached to the root by the
-// entry point, in this order: login, logout, serve, status, install, version.
+// The subcommands of ov-mcp, one file each; rootCmd attaches them in the order help lists them.
 #include "platform/cli/command.hpp"
 
 namespace ovmcp::commands {
@@ -12,8 +11,5 @@ cli::Command serveCmd();    // serve.cpp
 cli::Command statusCmd();   // status.cpp
 cli::Command installCmd();  // install.cpp
 cli::Command versionCmd();  // root.cpp
-
-// Returned by commands whose work has not been built yet.
-Result<void> notAvailableYet(const cli::Invocation& inv, const char* command);
 
 }  // namespace ovmcp::commands

@@ -25,8 +25,7 @@ class forwarder {
   // The HTTP request for url and body, with "Accept" and, for routes with a body, "Content-Type".
   Result<http::Request> newRequest(const Context& ctx, const http::URL& url, const std::optional<std::string>& body) const;
 
-  // Sends the request through transport within the time limit and shapes the response
-  // (the operation `do`, which C++ reserves as a keyword).
+  // Sends the request through transport within the time limit and shapes the response.
   Result<mcp::CallToolResult> doRequest(const Context& ctx, const http::URL& url, const std::optional<std::string>& body,
                                         const std::shared_ptr<http::Transport>& transport) const;
 

@@ -1,14 +1,6 @@
 #pragma once
-// The gateway's public face: create the MCP server and register routes as tools.
-//
-// The serve command does, in this order:
-//
-//   auto server = mcpcore::NewServer(build::kVersion);             // "0.1.0"
-//   if (auto r = mcpcore::Register(server.get(), provider, routes); !r) return r;
-//   return mcp::ServeStdio(*server, inv.ctx, inv.streams.in, inv.streams.out, inv.streams.err);
-//
-// where `provider` is the AuthProvider built from the stored credentials and `routes` the read
-// route table, or a new list of the read table followed by the write table.
+// The gateway's public face: create the MCP server and register routes as tools (serve.cpp
+// shows the whole sequence).
 #include <chrono>
 #include <functional>
 #include <map>

@@ -58,17 +58,18 @@ Result<std::vector<std::string>> checkInlineValues(const Command& cmd, std::vect
 // CLI11 hands back unknown flags and positional words together; an unknown flag is what it
 // would have taken for a flag. "-1", "---x" and "-- x" it leaves as words (the first might
 // be a negative number), but no command here takes numbers: they are all bad flags.
+// CLI11's rule for the first character of a flag name.
+bool validFirstChar(char c) { return c != '-' && c != '!' && c != ' ' && c != '\n'; }
+
 bool isFlag(const std::string& a) {
-  std::string name, rest;
-  return CLI::detail::split_long(a, name, rest) || CLI::detail::split_short(a, name, rest) ||
-         (a.size() > 2 && a.starts_with("--"));
+  return (a.size() > 2 && a.starts_with("--")) || (a.size() > 1 && a[0] == '-' && validFirstChar(a[1]));
 }
 
 Error unknownFlag(const std::string& a) {
   if (a.starts_with("--")) {
     std::string name = a.substr(2);
     name = name.substr(0, name.find('='));
-    if (name.empty() || !CLI::detail::valid_first_char(name[0])) return Error("bad flag syntax: " + a);
+    if (name.empty() || !validFirstChar(name[0])) return Error("bad flag syntax: " + a);
     return Error("unknown flag: --" + name);
   }
   const auto first = utf8::decode(a, 1);
