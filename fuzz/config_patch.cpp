@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   jsonc::Member* container = install::findMember(*out, containerKey);
   check(container != nullptr && container->value.kind == jsonc::Value::Kind::Object);
-  const std::string name = utf8::sanitize(serverName);
+  const std::string name = utf8::Sanitize(serverName);
   if (const jsonc::Member* was = install::findMember(const_cast<jsonc::Value&>(*original), containerKey);
       was != nullptr && was->value.kind == jsonc::Value::Kind::Object) {
     checkOthersKept(was->value, container->value, name);
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   jsonc::Value value = stored->value;
   value.before.clear();
   value.after.clear();
-  const auto parsed = json::parse(jsonc::Serialize(value));
+  const auto parsed = json::Parse(jsonc::Serialize(value));
   check(parsed.has_value() && *parsed == entry);
   return 0;
 }

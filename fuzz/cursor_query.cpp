@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string id(rest);
 
   // The tools see strings as JSON decoded them: invalid UTF-8 has become U+FFFD by then.
-  const auto args = json::parse(json::encodeCompact({{"after", after}, {"q", q}, {"appId", id}}));
+  const auto args = json::Parse(json::EncodeCompact({{"after", after}, {"q", q}, {"appId", id}}));
   check(args.has_value());
   const std::string cursor = mcpcore::extractCursor((*args)["after"].get<std::string>());
   const std::string query = (*args)["q"].get<std::string>();

@@ -66,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto reply = server().Handle(Context(), line);
   if (!reply) return 0;
   if (reply->find('\n') != std::string::npos) std::abort();
-  if (!json::parse(*reply)) std::abort();
+  if (!json::Parse(*reply)) std::abort();
   return 0;
 }

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   std::cout.flush();
   if (!result) {
     // Errors can carry a server's text: nothing in it may steer the terminal.
-    std::cerr << "error: " << visible(result.error().message()) << '\n';
+    std::cerr << "error: " << Visible(result.error().message()) << '\n';
     return 1;
   }
   return 0;

@@ -53,8 +53,8 @@ class Login {
     if (f_.clientID.empty() || f_.clientSecret.empty()) return Fail("client id and secret are required");
     // The stored record is JSON, which would keep U+FFFD in place of a bad byte: what was
     // verified would not be what was saved.
-    if (!utf8::valid(f_.clientID)) return Fail("client id is not valid UTF-8");
-    if (!utf8::valid(f_.clientSecret)) return Fail("client secret is not valid UTF-8");
+    if (!utf8::Valid(f_.clientID)) return Fail("client id is not valid UTF-8");
+    if (!utf8::Valid(f_.clientSecret)) return Fail("client secret is not valid UTF-8");
     return saveLogin();
   }
 

@@ -27,7 +27,7 @@ Result<void> reportToken(const Context& ctx, std::ostream& out, const credstore:
   out << "Token:     ok (expires " << (token->Expiry ? sys::FormatRFC3339Local(*token->Expiry) : kZeroInstant)
       << ")\n";
   if (const auto scope = token->Extra("scope"); scope.is_string() && !scope.get<std::string>().empty()) {
-    out << "Scopes:    " << visible(scope.get<std::string>()) << "\n";
+    out << "Scopes:    " << Visible(scope.get<std::string>()) << "\n";
   }
   return {};
 }

@@ -44,7 +44,7 @@ bool isLoopbackHost(std::string_view host) {
 }
 
 Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
-  const std::string q = quote(host);
+  const std::string q = Quote(host);
 
   // Parse.
   const auto trimmed = text::TrimSpace(host);

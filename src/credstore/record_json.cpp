@@ -4,9 +4,9 @@
 namespace ovmcp::credstore {
 
 std::string EncodeJSON(const Credentials& record) {
-  std::string out = "{\"client_id\":" + json::encodeString(record.ClientID) +
-                    ",\"client_secret\":" + json::encodeString(record.ClientSecret) +
-                    ",\"host\":" + json::encodeString(record.Host);
+  std::string out = "{\"client_id\":" + json::EncodeString(record.ClientID) +
+                    ",\"client_secret\":" + json::EncodeString(record.ClientSecret) +
+                    ",\"host\":" + json::EncodeString(record.Host);
   if (record.AllowLocalHTTP) out += ",\"allow_local_http\":true";
   out += "}";
   return out;
@@ -38,7 +38,7 @@ Result<void> readText(const json::Value& obj, const char* key, std::string& out)
 }  // namespace
 
 Result<Credentials> DecodeJSON(std::string_view text) {
-  auto parsed = json::parse(text);
+  auto parsed = json::Parse(text);
   if (!parsed) return Fail(parsed.error());
   Credentials record;
   if (parsed->is_null()) return record;

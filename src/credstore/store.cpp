@@ -30,7 +30,7 @@ Result<Credentials> Load(keyring::Store& store) {
   auto normalized = NormalizeCredentials(*record, record->AllowLocalHTTP);
   if (normalized) return normalized;
   if (isLegacyLocalHTTPHost(record->Host)) {
-    return Fail(Error("validating stored credentials: local HTTP host " + quote(record->Host) +
+    return Fail(Error("validating stored credentials: local HTTP host " + Quote(record->Host) +
                           " now requires an explicit opt-in; run `ov-mcp login --allow-local-http --host " +
                           record->Host + "` to re-save local development credentials",
                       normalized.error()));

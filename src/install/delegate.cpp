@@ -19,7 +19,7 @@ Result<void> delegateInstall(const std::string& program, const std::vector<std::
   auto found = sys::LookPath(program);
   if (!found) return Fail(program + " executable not found in PATH");
 
-  std::string heading = "Installing " + quote(cfg.serverName) + " for " + cfg.agent;
+  std::string heading = "Installing " + Quote(cfg.serverName) + " for " + cfg.agent;
   if (!cfg.scope.empty()) heading += " (" + cfg.scope + " scope)";
   std::vector<std::string> shown{program};
   shown.insert(shown.end(), args.begin(), args.end());

@@ -39,7 +39,7 @@ jsonc::Value singleMemberObject(std::string_view name, jsonc::Value value) {
 }  // namespace
 
 Result<jsonc::Value> jsonValue(const json::Value& entry) {
-  auto compact = json::encode(entry);
+  auto compact = json::Encode(entry);
   if (!compact) return Fail(compact.error());
   return jsonc::Parse(*compact);
 }
@@ -82,7 +82,7 @@ Result<std::string> patchServerEntry(std::string_view content, std::string_view 
 
   // Names are written with U+FFFD for bytes that are not UTF-8 and read back the same way, so
   // the lookup uses that form too: installing twice then replaces instead of adding a twin.
-  const std::string name = utf8::sanitize(serverName);
+  const std::string name = utf8::Sanitize(serverName);
   jsonc::Member* container = findMember(*doc, containerKey);
   if (container == nullptr) {
     setObjectMember(*doc, containerKey, singleMemberObject(name, std::move(*value)));

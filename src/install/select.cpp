@@ -11,7 +11,7 @@ namespace ovmcp::install {
 Result<std::string> resolveInstallAgent(const std::vector<std::string>& args, std::string_view agentFlag) {
   // Compared as typed, before aliases: "claude" and "claude-desktop" disagree.
   if (args.size() == 1 && !agentFlag.empty() && agentFlag != args[0]) {
-    return Fail("specify the agent once: positional " + quote(args[0]) + " and --agent " + quote(agentFlag) +
+    return Fail("specify the agent once: positional " + Quote(args[0]) + " and --agent " + Quote(agentFlag) +
                 " disagree");
   }
   std::string agent = args.empty() ? std::string(agentFlag) : args[0];
@@ -27,12 +27,12 @@ std::string canonicalAgent(std::string_view agent) {
 Result<void> validateScope(std::string_view agent, std::string_view scope) {
   if (scope.empty()) return {};
   if (scope != "local" && scope != "user" && scope != "project") {
-    return Fail("invalid --scope " + quote(scope) + ": must be local, user, or project");
+    return Fail("invalid --scope " + Quote(scope) + ": must be local, user, or project");
   }
   const Agent* a = FindAgent(agent);
   if (a == nullptr || !a->takesScope) {
     return Fail("--scope is only supported with --agent " + AgentNamesWhere([](const Agent& x) { return x.takesScope; }) +
-                ", not " + quote(agent));
+                ", not " + Quote(agent));
   }
   return {};
 }
@@ -41,7 +41,7 @@ Result<void> validateGlobal(std::string_view agent, bool global) {
   const Agent* a = FindAgent(agent);
   if (global && (a == nullptr || !a->workspaceScope)) {
     return Fail("--global is only supported for " + AgentNamesWhere([](const Agent& x) { return x.workspaceScope; }) +
-                ", not " + quote(agent));
+                ", not " + Quote(agent));
   }
   return {};
 }
@@ -69,7 +69,7 @@ Result<void> runInstall(installConfig cfg) {
   cfg.out = &outStream(cfg);
   cfg.err = &errStream(cfg);
   const Agent* agent = FindAgent(cfg.agent);
-  if (agent == nullptr) return Fail("unsupported agent " + quote(cfg.agent));
+  if (agent == nullptr) return Fail("unsupported agent " + Quote(cfg.agent));
   if (!agent->delegated()) return installFileAgent(*agent, cfg);
   const auto inv = delegatedInvocation(cfg);
   return delegateInstall(inv.program, inv.args, cfg);

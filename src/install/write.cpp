@@ -20,7 +20,7 @@ Result<std::string> renderConfig(const std::string& path, std::string_view conta
   if (!content || blank(*content)) {
     json::Value doc = json::Value::object();
     doc[std::string(containerKey)][std::string(serverName)] = entry;
-    auto text = json::encode(doc, {.indent = "  "});
+    auto text = json::Encode(doc, {.indent = "  "});
     if (!text) return Wrap("encode " + path + ": ", text.error());
     return *text + "\n";
   }

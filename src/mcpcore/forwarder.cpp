@@ -14,7 +14,7 @@ namespace {
 std::optional<std::string> argumentText(const json::Value& arguments, const std::string& name) {
   const auto it = arguments.find(name);
   if (it == arguments.end() || it->is_null()) return std::nullopt;
-  return json::textForm(*it);
+  return json::TextForm(*it);
 }
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -48,8 +48,8 @@ std::expected<std::string, mcp::CallToolResult> bindPath(const json::Value& argu
   for (const std::string& name : route.PathParams) {
     const auto text = argumentText(arguments, name);
     const std::string_view value = text ? text::TrimSpace(*text) : std::string_view();
-    if (value.empty()) return std::unexpected(mcp::CallToolResult::Error("missing required path parameter " + quote(name)));
-    replaceAll(path, "{" + name + "}", percent::pathSegment(value));
+    if (value.empty()) return std::unexpected(mcp::CallToolResult::Error("missing required path parameter " + Quote(name)));
+    replaceAll(path, "{" + name + "}", percent::PathSegment(value));
   }
   return path;
 }
@@ -64,9 +64,9 @@ void bindQuery(const json::Value& arguments, http::URL& url, const Route& route)
   std::string query;
   for (const auto& [name, value] : params) {
     if (!query.empty()) query += '&';
-    query += percent::formField(name);
+    query += percent::FormField(name);
     query += '=';
-    query += percent::formField(value);
+    query += percent::FormField(value);
   }
   url.rawQuery = std::move(query);
   url.forceQuery = false;
@@ -82,7 +82,7 @@ std::expected<std::optional<std::string>, Stop> bindBody(const json::Value& argu
     }
     return std::optional<std::string>();
   }
-  auto encoded = json::encode(*it);
+  auto encoded = json::Encode(*it);
   if (!encoded) return std::unexpected(Stop(Error::Wrap("encoding request body: ", encoded.error())));
   return std::optional<std::string>(std::move(*encoded));
 }
@@ -90,7 +90,7 @@ std::expected<std::optional<std::string>, Stop> bindBody(const json::Value& argu
 Result<http::Request> forwarder::newRequest(const Context& ctx, const http::URL& url,
                                             const std::optional<std::string>& body) const {
   if (!validMethod(route_.Method)) {
-    return Fail(Error::Wrap("building request: ", Error("net/http: invalid method " + quote(route_.Method))));
+    return Fail(Error::Wrap("building request: ", Error("net/http: invalid method " + Quote(route_.Method))));
   }
   http::Request req;
   req.ctx = ctx;

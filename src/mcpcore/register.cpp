@@ -69,7 +69,7 @@ Result<void> registerAliases(mcp::Server& server, const AuthProvider& provider, 
   }
   for (const auto& [alias, target] : aliases) {
     const auto it = byName.find(target);
-    if (it == byName.end()) return Fail("mcpcore: alias " + quote(alias) + " targets unknown tool " + quote(target));
+    if (it == byName.end()) return Fail("mcpcore: alias " + Quote(alias) + " targets unknown tool " + Quote(target));
     if (auto added = addTool(server, annotateTool(alias, *it->second), *it->second, provider, logger, timeout, readOnly);
         !added) {
       return added;

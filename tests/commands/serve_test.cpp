@@ -20,7 +20,7 @@ std::string call(int id, const std::string& method, const std::string& params = 
 std::vector<json::Value> replies(const std::string& out) {
   std::vector<json::Value> all;
   std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) all.push_back(json::parse(line).value());
+  for (std::string line; std::getline(lines, line);) all.push_back(json::Parse(line).value());
   return all;
 }
 

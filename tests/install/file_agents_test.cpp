@@ -42,7 +42,7 @@ json::Value storedEntry(const std::string& path, const std::string& container, c
   jsonc::Value bare = entry->value;
   bare.before.clear();
   bare.after.clear();
-  auto plain = json::parse(jsonc::Serialize(bare));
+  auto plain = json::Parse(jsonc::Serialize(bare));
   if (!plain) return "not plain JSON";
   return *plain;
 }

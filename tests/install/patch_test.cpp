@@ -72,7 +72,7 @@ TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
     ASSERT_NE(container, nullptr);
     jsonc::Member* entry = findMember(container->value, "varnetis");
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(jsonc::Serialize(entry->value).substr(entry->value.before.size()), json::encodeCompact(fixtureEntry()))
+    EXPECT_EQ(jsonc::Serialize(entry->value).substr(entry->value.before.size()), json::EncodeCompact(fixtureEntry()))
         << doc << "\n---\n" << *got;
 
     // Members keep their places (new ones come last), so every other member is compared with

@@ -231,7 +231,7 @@ TEST_F(WriteServerEntry, AReadOnlyConfigIsRefusedAndKept) {
   writeFile(path, old, 0444);
   auto got = write(path, out);
   ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().message(), "write " + path + ": " + sys::windowsError(ERROR_ACCESS_DENIED).message());
+  EXPECT_EQ(got.error().message(), "write " + path + ": " + sys::WindowsError(ERROR_ACCESS_DENIED).message());
   EXPECT_EQ(readFile(path), old);
   EXPECT_EQ(modeOf(path), 0444u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "temporary file left";

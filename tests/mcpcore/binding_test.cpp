@@ -108,7 +108,7 @@ TEST(BindBody, SendsTheBodyArgumentAsJSON) {
       {{{"body", "{}"}}, create, R"("{}")"},
       {{{"body", "<a & b>"}}, create, R"("\u003ca \u0026 b\u003e")"},
       {{{"body", 9007199254740993.0}}, create, "9007199254740992"},
-      {json::parse(R"({"body":{"n":9007199254740993}})").value(), create, R"({"n":9007199254740992})"},
+      {json::Parse(R"({"body":{"n":9007199254740993}})").value(), create, R"({"n":9007199254740992})"},
       {{{"body", Value::array({1, "x", nullptr, false})}}, create, R"([1,"x",null,false])"},
       {{{"body", 0.1}}, create, "0.1"},
       {Value::object(), create, "result: missing required body parameter \"body\""},

@@ -177,7 +177,7 @@ void FakeApi::token(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   const std::string expected =
-      "Basic " + base64(percent::formField(t.clientId) + ":" + percent::formField(t.clientSecret));
+      "Basic " + base64(percent::FormField(t.clientId) + ":" + percent::FormField(t.clientSecret));
   const bool formBody = req.get_header_value("Content-Type") == "application/x-www-form-urlencoded" &&
                         req.body == "grant_type=client_credentials";
   if (req.get_header_value("Authorization") != expected || !formBody) {
@@ -188,7 +188,7 @@ void FakeApi::token(const httplib::Request& req, httplib::Response& res) {
   json::Value reply = {{"access_token", t.accessToken}, {"token_type", t.tokenType}};
   if (t.expiresIn) reply["expires_in"] = *t.expiresIn;
   if (!t.scope.empty()) reply["scope"] = t.scope;
-  res.set_content(json::encodeCompact(reply), kJSON);
+  res.set_content(json::EncodeCompact(reply), kJSON);
 }
 
 void FakeApi::AddCannedRoutes(std::size_t bigBytes) {
@@ -199,7 +199,7 @@ void FakeApi::AddCannedRoutes(std::size_t bigBytes) {
         {"next", base + "/api/apps/v1?after=cursor-2&limit=2"}};
     if (req.has_param("after")) page["after"] = req.get_param_value("after");
     res.set_header("Link", "<" + base + "/api/apps/v1?after=cursor-2&limit=2>; rel=\"next\"");
-    res.set_content(json::encodeCompact(page), kJSON);
+    res.set_content(json::EncodeCompact(page), kJSON);
   });
   Handle("GET", "/api/apps/v1/*", [](const httplib::Request& req, httplib::Response& res) {
     const std::string id = req.path.substr(std::string("/api/apps/v1/").size());
@@ -208,7 +208,7 @@ void FakeApi::AddCannedRoutes(std::size_t bigBytes) {
       res.set_content(R"({"error":"application not found"})", kJSON);
       return;
     }
-    res.set_content(json::encodeCompact({{"id", id}, {"name", "App " + id}}), kJSON);
+    res.set_content(json::EncodeCompact({{"id", id}, {"name", "App " + id}}), kJSON);
   });
   auto big = std::make_shared<const std::string>(JSONOfSize(bigBytes));
   Handle("GET", "/api/audit/v1/logs", [big](const httplib::Request&, httplib::Response& res) { res.set_content(*big, kJSON); });
@@ -220,7 +220,7 @@ void FakeApi::AddCannedRoutes(std::size_t bigBytes) {
                      {"contentType", req.get_header_value("Content-Type")},
                      {"authorized", req.has_header("Authorization")},
                      {"body", req.body}};
-    res.set_content(json::encodeCompact(v), kJSON);
+    res.set_content(json::EncodeCompact(v), kJSON);
   };
   for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) Handle(method, "/api/*", echo);
 }

@@ -51,9 +51,9 @@ struct TokenEndpoint {
 // text on Windows.
 inline std::string connectionRefusedText() {
 #ifdef _WIN32
-  return sys::socketErrorText(WSAECONNREFUSED);
+  return sys::SocketErrorText(WSAECONNREFUSED);
 #else
-  return sys::socketErrorText(ECONNREFUSED);
+  return sys::SocketErrorText(ECONNREFUSED);
 #endif
 }
 

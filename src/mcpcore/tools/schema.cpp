@@ -63,7 +63,7 @@ Value ToolSchema(Value properties, std::initializer_list<std::string_view> requi
 
 std::string SchemaText(const Value& schema) {
   // encode fails only for NaN or infinite numbers, which no schema holds.
-  auto text = json::encode(schema, {.indent = "  "});
+  auto text = json::Encode(schema, {.indent = "  "});
   return text ? std::move(*text) : std::string();
 }
 

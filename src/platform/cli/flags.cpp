@@ -25,7 +25,7 @@ std::optional<bool> parseBool(std::string_view s) {
 }
 
 Error badBool(std::string_view value, const std::string& flag) {
-  return Error("invalid argument " + quote(value) + " for " + quote("--" + flag) +
+  return Error("invalid argument " + Quote(value) + " for " + Quote("--" + flag) +
                " flag: expected true or false");
 }
 
@@ -72,7 +72,7 @@ Error unknownFlag(const std::string& a) {
     if (name.empty() || !validFirstChar(name[0])) return Error("bad flag syntax: " + a);
     return Error("unknown flag: --" + name);
   }
-  const auto first = utf8::decode(a, 1);
+  const auto first = utf8::Decode(a, 1);
   return Error("unknown shorthand flag: '" + a.substr(1, first.width) + "' in " + a);
 }
 

@@ -49,7 +49,7 @@ std::string flagList(const Command& cmd) {
     std::string left = f.name == "help" ? "  -h, --help" : "      --" + f.name;
     if (f.kind == Flag::Kind::String) left += " string";
     std::string usage = f.help;
-    if (f.kind == Flag::Kind::String && !f.defaultValue.empty()) usage += " (default " + quote(f.defaultValue) + ")";
+    if (f.kind == Flag::Kind::String && !f.defaultValue.empty()) usage += " (default " + Quote(f.defaultValue) + ")";
     width = std::max(width, left.size());
     rows.emplace_back(std::move(left), std::move(usage));
   }

@@ -51,7 +51,7 @@ std::vector<std::string> Suggestions(const Command& cmd, std::string_view typed)
 }
 
 Error UnknownCommand(const Command& cmd, std::string_view path, std::string_view typed) {
-  std::string text = "unknown command " + quote(typed) + " for " + quote(path);
+  std::string text = "unknown command " + Quote(typed) + " for " + Quote(path);
   const auto names = Suggestions(cmd, typed);
   if (!names.empty()) {
     text += "\n\nDid you mean this?\n";

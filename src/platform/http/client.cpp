@@ -75,7 +75,7 @@ class TimedBody final : public Body {
 Error urlError(std::string_view op, const std::string& url, const Error& cause) {
   std::string redacted = url;
   if (auto u = ParseURL(url)) redacted = u->Redacted();
-  return Error(std::string(op) + " " + quote(redacted) + ": " + cause.message(), cause);
+  return Error(std::string(op) + " " + Quote(redacted) + ": " + cause.message(), cause);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ Result<Response> Client::Do(Request req) const {
     auto ref = ParseURL(*location);
     if (!current || !ref) {
       return Fail(urlError(op, req.url,
-                           Error("failed to parse Location header " + quote(*location) + ": " +
+                           Error("failed to parse Location header " + Quote(*location) + ": " +
                                  (ref ? current.error() : ref.error()).message())));
     }
     const URL next = ResolveReference(*current, *ref);

@@ -306,13 +306,13 @@ class CurlTransport final : public Transport {
     auto target = ParseURL(req.url);
     if (!target) return Fail(target.error());
     if (target->scheme != "http" && target->scheme != "https") {
-      return Fail("unsupported protocol scheme " + quote(target->scheme));
+      return Fail("unsupported protocol scheme " + Quote(target->scheme));
     }
     if (target->host.empty()) return Fail("http: no Host in request URL");
     // A line break in a value would start a header line of its own on the wire.
     for (const auto& [name, value] : req.headers.All()) {
       if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-        return Fail("net/http: invalid header field value for " + quote(name));
+        return Fail("net/http: invalid header field value for " + Quote(name));
       }
     }
     if (auto err = req.ctx.Err()) return Fail(*err);

@@ -43,13 +43,13 @@ Error DescribeCurlFailure(const CurlFailure& f) {
       if (f.target.scheme == "http" || f.target.scheme == "https") {
         return Error("malformed HTTP response: no valid HTTP status line");
       }
-      return Error("unsupported protocol scheme " + quote(f.target.scheme));
+      return Error("unsupported protocol scheme " + Quote(f.target.scheme));
     case CURLE_COULDNT_RESOLVE_PROXY:
       return Error("proxyconnect tcp: dial tcp: lookup " + (proxy ? proxy->Hostname() : std::string()) + ": no such host");
     case CURLE_COULDNT_RESOLVE_HOST:
       return Error("dial tcp: lookup " + f.target.Hostname() + ": no such host");
     case CURLE_COULDNT_CONNECT: {
-      const std::string cause = f.osErrno != 0 ? sys::socketErrorText(f.osErrno) : detail;
+      const std::string cause = f.osErrno != 0 ? sys::SocketErrorText(f.osErrno) : detail;
       if (proxy) return Error("proxyconnect tcp: dial tcp " + hostPort(*proxy) + ": connect: " + cause);
       return Error("dial tcp " + hostPort(f.target) + ": connect: " + cause);
     }
@@ -63,7 +63,7 @@ Error DescribeCurlFailure(const CurlFailure& f) {
     case CURLE_SEND_ERROR:
       if (f.osErrno != 0) {
         return Error(std::string(f.code == CURLE_RECV_ERROR ? "read tcp " : "write tcp ") + hostPort(f.target) + ": " +
-                     sys::socketErrorText(f.osErrno));
+                     sys::SocketErrorText(f.osErrno));
       }
       return Error(detail);
     case CURLE_BAD_CONTENT_ENCODING:

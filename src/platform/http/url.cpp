@@ -65,11 +65,11 @@ Result<std::string> unescape(std::string_view s, Mode mode) {
     const char c = s[i];
     if (c == '%') {
       if (i + 2 >= s.size() || text::HexValue(s[i + 1]) < 0 || text::HexValue(s[i + 2]) < 0) {
-        return Fail("invalid URL escape " + quote(s.substr(i, 3)));
+        return Fail("invalid URL escape " + Quote(s.substr(i, 3)));
       }
       // In a host, escapes may only stand for bytes beyond ASCII (RFC 3986 section 3.2.2).
       if (mode == Mode::Host && text::HexValue(s[i + 1]) < 8 && s.substr(i, 3) != "%25") {
-        return Fail("invalid URL escape " + quote(s.substr(i, 3)));
+        return Fail("invalid URL escape " + Quote(s.substr(i, 3)));
       }
       out += static_cast<char>(text::HexValue(s[i + 1]) * 16 + text::HexValue(s[i + 2]));
       i += 3;
@@ -78,7 +78,7 @@ Result<std::string> unescape(std::string_view s, Mode mode) {
       ++i;
     } else {
       if (mode == Mode::Host && static_cast<unsigned char>(c) < 0x80 && shouldEscape(c, mode)) {
-        return Fail("invalid character " + quote(s.substr(i, 1)) + " in host name");
+        return Fail("invalid character " + Quote(s.substr(i, 1)) + " in host name");
       }
       out += c;
       ++i;
@@ -136,10 +136,10 @@ Result<std::string> parseHost(std::string_view host) {
     const auto close = host.rfind(']');
     if (close == std::string_view::npos) return Fail("missing ']' in host");
     const auto colonPort = host.substr(close + 1);
-    if (!validOptionalPort(colonPort)) return Fail("invalid port " + quote(colonPort) + " after host");
+    if (!validOptionalPort(colonPort)) return Fail("invalid port " + Quote(colonPort) + " after host");
   } else if (const auto colon = host.rfind(':'); colon != std::string_view::npos) {
     const auto colonPort = host.substr(colon);
-    if (!validOptionalPort(colonPort)) return Fail("invalid port " + quote(colonPort) + " after host");
+    if (!validOptionalPort(colonPort)) return Fail("invalid port " + Quote(colonPort) + " after host");
   }
   return unescape(host, Mode::Host);
 }
@@ -354,10 +354,10 @@ Result<URL> ParseURL(std::string_view text) {
   const auto hash = text.find('#');
   const std::string_view main = text.substr(0, hash);
   auto u = parseWithoutFragment(main);
-  if (!u) return Fail("parse " + quote(main) + ": " + u.error().message());
+  if (!u) return Fail("parse " + Quote(main) + ": " + u.error().message());
   if (hash != std::string_view::npos) {
     auto frag = unescape(text.substr(hash + 1), Mode::Fragment);
-    if (!frag) return Fail("parse " + quote(text) + ": " + frag.error().message());
+    if (!frag) return Fail("parse " + Quote(text) + ": " + frag.error().message());
     u->fragment = std::move(*frag);
   }
   return u;

@@ -56,7 +56,7 @@ void writeString(std::string& out, std::string_view s) {
       start = ++i;
       continue;
     }
-    const auto d = utf8::decode(s, i);
+    const auto d = utf8::Decode(s, i);
     if (d.width == 1 && d.rune == utf8::kReplacement) {
       flush(i);
       out += "\\ufffd";
@@ -95,7 +95,7 @@ struct Writer {
       out += '0';
       return;
     }
-    out += formatNumber(d);
+    out += FormatNumber(d);
   }
 
   void value(const Value& v, int depth) {
@@ -164,26 +164,26 @@ struct Writer {
 
 }  // namespace
 
-Result<std::string> encode(const Value& v, const EncodeOptions& opts) {
+Result<std::string> Encode(const Value& v, const EncodeOptions& opts) {
   Writer w{opts, {}, false, {}};
   w.value(v, 0);
   if (w.failed) return Fail(w.failure);
   return std::move(w.out);
 }
 
-std::string encodeCompact(const Value& v) {
+std::string EncodeCompact(const Value& v) {
   static const EncodeOptions compact;
   Writer w{compact, {}, false, {}};
   w.value(v, 0);
   return std::move(w.out);
 }
 
-std::string encodeString(std::string_view s) {
+std::string EncodeString(std::string_view s) {
   std::string out;
   writeString(out, s);
   return out;
 }
 
-void appendString(std::string& out, std::string_view s) { writeString(out, s); }
+void AppendString(std::string& out, std::string_view s) { writeString(out, s); }
 
 }  // namespace ovmcp::json

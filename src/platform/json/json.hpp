@@ -15,7 +15,7 @@ using Value = nlohmann::json;
 // instead of failing. The error message names the fault and its byte offset, never the text.
 // A number beyond the range of a double (1e309) is well-formed JSON that no value can hold:
 // its error has the kind kNumberOutOfRange.
-Result<Value> parse(std::string_view text);
+Result<Value> Parse(std::string_view text);
 
 inline constexpr const char* kNumberOutOfRange = "json.number-out-of-range";
 
@@ -28,17 +28,17 @@ struct EncodeOptions {
 // U+2028 and U+2029 escaped; invalid UTF-8 as \ufffd; lower-case hex; numbers as float64
 // (shortest round-trip digits, exponent form below 1e-6 and from 1e21 up). Fails only for
 // NaN and infinities.
-Result<std::string> encode(const Value& v, const EncodeOptions& opts = {});
+Result<std::string> Encode(const Value& v, const EncodeOptions& opts = {});
 
-// encode() for values that cannot hold NaN or infinity (anything that came from parse()).
-std::string encodeCompact(const Value& v);
+// Encode() for values that cannot hold NaN or infinity (anything that came from Parse()).
+std::string EncodeCompact(const Value& v);
 
-// A quoted JSON string literal with the escapes of encode().
-std::string encodeString(std::string_view s);
+// A quoted JSON string literal with the escapes of Encode().
+std::string EncodeString(std::string_view s);
 // The same, appended to out (no intermediate copy of large texts).
-void appendString(std::string& out, std::string_view s);
+void AppendString(std::string& out, std::string_view s);
 
-// A number as encode() writes it.
-std::string formatNumber(double d);
+// A number as Encode() writes it.
+std::string FormatNumber(double d);
 
 }  // namespace ovmcp::json

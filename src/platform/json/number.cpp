@@ -72,7 +72,7 @@ std::string exponentForm(const Digits& d) {
 
 }  // namespace
 
-std::string formatNumber(double d) {
+std::string FormatNumber(double d) {
   const double a = std::fabs(d);
   const Digits digits = shortestDigits(d);
   if (a != 0 && (a < 1e-6 || a >= 1e21)) {
@@ -87,7 +87,7 @@ std::string formatNumber(double d) {
   return fixedForm(digits);
 }
 
-std::string formatGeneral(double d) {
+std::string FormatGeneral(double d) {
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d > 0 ? "+Inf" : "-Inf";
   const Digits digits = shortestDigits(d);

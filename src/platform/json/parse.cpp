@@ -51,10 +51,10 @@ class ValueBuilder : public nlohmann::detail::json_sax_dom_parser<Value> {
 
 }  // namespace
 
-Result<Value> parse(std::string_view text) {
+Result<Value> Parse(std::string_view text) {
   if (tooDeep(text)) return Fail("exceeded max depth");
   std::string sanitized;
-  if (!utf8::valid(text)) sanitized = utf8::sanitize(text);
+  if (!utf8::Valid(text)) sanitized = utf8::Sanitize(text);
   const std::string_view input = sanitized.empty() ? text : std::string_view(sanitized);
   Value out;
   ValueBuilder builder(out);

@@ -14,13 +14,13 @@ void append(std::string& out, const Value& v) {
       out += v.get<bool>() ? "true" : "false";
       break;
     case Value::value_t::number_integer:
-      out += formatGeneral(static_cast<double>(v.get<std::int64_t>()));
+      out += FormatGeneral(static_cast<double>(v.get<std::int64_t>()));
       break;
     case Value::value_t::number_unsigned:
-      out += formatGeneral(static_cast<double>(v.get<std::uint64_t>()));
+      out += FormatGeneral(static_cast<double>(v.get<std::uint64_t>()));
       break;
     case Value::value_t::number_float:
-      out += formatGeneral(v.get<double>());
+      out += FormatGeneral(v.get<double>());
       break;
     case Value::value_t::string:
       out += v.get_ref<const std::string&>();
@@ -54,7 +54,7 @@ void append(std::string& out, const Value& v) {
 
 }  // namespace
 
-std::string textForm(const Value& v) {
+std::string TextForm(const Value& v) {
   std::string out;
   append(out, v);
   return out;

@@ -8,9 +8,9 @@
 
 namespace ovmcp::json {
 
-std::string textForm(const Value& v);
+std::string TextForm(const Value& v);
 
 // A float64 in Go's %v form.
-std::string formatGeneral(double d);
+std::string FormatGeneral(double d);
 
 }  // namespace ovmcp::json

@@ -53,7 +53,7 @@ class Parser {
     const auto c = static_cast<unsigned char>(src_[pos_]);
     if (c >= 0x20 && c < 0x7F) return c == '\'' ? "'\\''" : std::string("'") + static_cast<char>(c) + "'";
     if (c >= 0x80) {
-      const auto d = utf8::decode(src_, pos_);
+      const auto d = utf8::Decode(src_, pos_);
       if (!(d.rune == utf8::kReplacement && d.width == 1)) return "'" + std::string(src_.substr(pos_, d.width)) + "'";
     }
     char buf[8];
@@ -68,7 +68,7 @@ class Parser {
 
   Result<void> checkCommentText(std::size_t from, std::size_t to) const {
     for (std::size_t i = from; i < to;) {
-      const auto d = utf8::decode(src_, i);
+      const auto d = utf8::Decode(src_, i);
       if (d.rune == utf8::kReplacement && d.width == 1 && static_cast<unsigned char>(src_[i]) >= 0x80) {
         return fail(i, "invalid UTF-8 in comment");
       }

@@ -21,9 +21,9 @@ std::string Value::text() const {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     if (s[i] != '\\') {
-      const auto d = utf8::decode(s, i);
+      const auto d = utf8::Decode(s, i);
       if (d.rune == utf8::kReplacement && d.width == 1) {
-        utf8::append(out, utf8::kReplacement);
+        utf8::Append(out, utf8::kReplacement);
       } else {
         out.append(s.substr(i, d.width));
       }
@@ -57,7 +57,7 @@ std::string Value::text() const {
         } else if (r >= 0xDC00 && r < 0xE000) {
           r = utf8::kReplacement;
         }
-        utf8::append(out, r);
+        utf8::Append(out, r);
         break;
       }
       default:  // " \ /
@@ -72,9 +72,9 @@ Value String(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const auto d = utf8::decode(text, i);
+      const auto d = utf8::Decode(text, i);
       if (d.rune == utf8::kReplacement && d.width == 1) {
-        utf8::append(lit, utf8::kReplacement);
+        utf8::Append(lit, utf8::kReplacement);
       } else {
         lit.append(text.substr(i, d.width));
       }

@@ -30,13 +30,13 @@ std::optional<Error> settleSessionBus() {
   if (address != nullptr && *address != '\0') return std::nullopt;
   const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
   const auto uid = static_cast<unsigned long>(::getuid());
-  const auto socket = sessionBusSocket(runtimeDir ? std::optional<std::string_view>(runtimeDir) : std::nullopt, uid,
+  const auto socket = SessionBusSocket(runtimeDir ? std::optional<std::string_view>(runtimeDir) : std::nullopt, uid,
                                        [](const std::string& path) {
                                          struct stat st{};
                                          return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
                                        });
   if (socket) {
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", unixBusAddress(*socket).c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", UnixBusAddress(*socket).c_str(), 1);
     return std::nullopt;
   }
   std::string places = "/run/user/" + std::to_string(uid) + "/bus";

@@ -3,7 +3,7 @@
 
 namespace ovmcp::keyring {
 
-std::optional<std::string> sessionBusSocket(std::optional<std::string_view> xdgRuntimeDir, unsigned long uid,
+std::optional<std::string> SessionBusSocket(std::optional<std::string_view> xdgRuntimeDir, unsigned long uid,
                                             const std::function<bool(const std::string&)>& isSocket) {
   if (xdgRuntimeDir && !xdgRuntimeDir->empty()) {
     std::string path(*xdgRuntimeDir);
@@ -15,7 +15,7 @@ std::optional<std::string> sessionBusSocket(std::optional<std::string_view> xdgR
   return std::nullopt;
 }
 
-std::string unixBusAddress(std::string_view socketPath) {
+std::string UnixBusAddress(std::string_view socketPath) {
   std::string out = "unix:path=";
   for (unsigned char c : socketPath) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||

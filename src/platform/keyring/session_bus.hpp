@@ -11,10 +11,10 @@ namespace ovmcp::keyring {
 
 // The socket path of the session bus: $XDG_RUNTIME_DIR/bus when XDG_RUNTIME_DIR is set and
 // that socket exists, else /run/user/<uid>/bus when that exists, else nothing.
-std::optional<std::string> sessionBusSocket(std::optional<std::string_view> xdgRuntimeDir, unsigned long uid,
+std::optional<std::string> SessionBusSocket(std::optional<std::string_view> xdgRuntimeDir, unsigned long uid,
                                             const std::function<bool(const std::string&)>& isSocket);
 
 // A D-Bus address for a Unix socket path ("unix:path=..."), escaped as D-Bus addresses require.
-std::string unixBusAddress(std::string_view socketPath);
+std::string UnixBusAddress(std::string_view socketPath);
 
 }  // namespace ovmcp::keyring

@@ -9,7 +9,7 @@ namespace {
 
 }  // namespace
 
-const char* jsonKind(const json::Value& v) {
+const char* JsonKind(const json::Value& v) {
   switch (v.type()) {
     case json::Value::value_t::string: return "string";
     case json::Value::value_t::boolean: return "bool";
@@ -19,27 +19,27 @@ const char* jsonKind(const json::Value& v) {
   }
 }
 
-std::string errorReply(const json::Value& id, int code, std::string_view message) {
+std::string ErrorReply(const json::Value& id, int code, std::string_view message) {
   std::string out = R"({"error":{"code":)";
   out += std::to_string(code);
   out += R"(,"message":)";
-  out += json::encodeString(message);
+  out += json::EncodeString(message);
   out += R"(},"id":)";
-  out += json::encodeCompact(id);
+  out += json::EncodeCompact(id);
   out += R"(,"jsonrpc":"2.0"})";
   return out;
 }
 
-std::string resultReply(const json::Value& id, std::string_view resultJSON) {
+std::string ResultReply(const json::Value& id, std::string_view resultJSON) {
   std::string out = R"({"id":)";
-  out += json::encodeCompact(id);
+  out += json::EncodeCompact(id);
   out += R"(,"jsonrpc":"2.0","result":)";
   out += resultJSON;
   out += '}';
   return out;
 }
 
-const json::Value* member(const json::Value& obj, std::string_view key) {
+const json::Value* Member(const json::Value& obj, std::string_view key) {
   if (!obj.is_object()) return nullptr;
   if (const auto it = obj.find(key); it != obj.end()) return &*it;
   for (const auto& [k, v] : obj.items()) {
@@ -48,18 +48,18 @@ const json::Value* member(const json::Value& obj, std::string_view key) {
   return nullptr;
 }
 
-json::Value* member(json::Value& obj, std::string_view key) {
-  return const_cast<json::Value*>(member(static_cast<const json::Value&>(obj), key));
+json::Value* Member(json::Value& obj, std::string_view key) {
+  return const_cast<json::Value*>(Member(static_cast<const json::Value&>(obj), key));
 }
 
-bool hasNonFinite(const json::Value& v) {
+bool HasNonFinite(const json::Value& v) {
   switch (v.type()) {
     case json::Value::value_t::number_float:
       return !std::isfinite(v.get<double>());
     case json::Value::value_t::array:
     case json::Value::value_t::object:
       for (const auto& e : v) {
-        if (hasNonFinite(e)) return true;
+        if (HasNonFinite(e)) return true;
       }
       return false;
     default:
@@ -67,7 +67,7 @@ bool hasNonFinite(const json::Value& v) {
   }
 }
 
-std::optional<std::string> typeMismatch(const json::Value& v, Want want, std::string_view owner,
+std::optional<std::string> TypeMismatch(const json::Value& v, Want want, std::string_view owner,
                                         std::string_view path, std::string_view type) {
   if (v.is_null()) return std::nullopt;
   bool fits = true;
@@ -76,12 +76,12 @@ std::optional<std::string> typeMismatch(const json::Value& v, Want want, std::st
     case Want::Object: fits = v.is_object(); break;
     case Want::Any: fits = true; break;
   }
-  if (fits && !hasNonFinite(v)) return std::nullopt;
+  if (fits && !HasNonFinite(v)) return std::nullopt;
   if (fits) {  // a number out of range somewhere inside
     return "json: cannot unmarshal number into Go value of type float64";
   }
   std::string msg = "json: cannot unmarshal ";
-  msg += jsonKind(v);
+  msg += JsonKind(v);
   msg += " into Go struct field ";
   msg += owner;
   msg += '.';
@@ -91,7 +91,7 @@ std::optional<std::string> typeMismatch(const json::Value& v, Want want, std::st
   return msg;
 }
 
-std::string compactJSON(std::string_view text) {
+std::string CompactJSON(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   bool inString = false;

@@ -19,15 +19,15 @@ std::string listingEntry(const Tool& tool, std::string_view compactSchema) {
   if (tool.annotations.openWorldHint) annotations["openWorldHint"] = *tool.annotations.openWorldHint;
   if (tool.annotations.readOnlyHint) annotations["readOnlyHint"] = *tool.annotations.readOnlyHint;
   std::string out = R"({"annotations":)";
-  out += json::encodeCompact(annotations);
+  out += json::EncodeCompact(annotations);
   if (!tool.description.empty()) {
     out += R"(,"description":)";
-    out += json::encodeString(tool.description);
+    out += json::EncodeString(tool.description);
   }
   out += R"(,"inputSchema":)";
   out += compactSchema;
   out += R"(,"name":)";
-  out += json::encodeString(tool.name);
+  out += json::EncodeString(tool.name);
   out += '}';
   return out;
 }
@@ -35,15 +35,15 @@ std::string listingEntry(const Tool& tool, std::string_view compactSchema) {
 // The decode message for a request's `params`, or nothing when it decodes.
 std::optional<std::string> paramsMismatch(const json::Value* params, std::string_view request, std::string_view type) {
   if (params == nullptr) return std::nullopt;
-  return typeMismatch(*params, Want::Object, request, "params", type);
+  return TypeMismatch(*params, Want::Object, request, "params", type);
 }
 
 // `_meta` decodes into a map of any values.
 std::optional<std::string> metaMismatch(const json::Value* params) {
-  const json::Value* meta = member(*params, "_meta");
-  if (meta == nullptr || meta->is_null() || (meta->is_object() && !hasNonFinite(*meta))) return std::nullopt;
+  const json::Value* meta = Member(*params, "_meta");
+  if (meta == nullptr || meta->is_null() || (meta->is_object() && !HasNonFinite(*meta))) return std::nullopt;
   if (meta->is_object()) return "json: cannot unmarshal number into Go value of type float64";
-  return std::string("json: cannot unmarshal ") + jsonKind(*meta) + " into Go value of type map[string]interface {}";
+  return std::string("json: cannot unmarshal ") + JsonKind(*meta) + " into Go value of type map[string]interface {}";
 }
 
 std::string unparsable(std::string_view method, std::string_view message) {
@@ -55,9 +55,9 @@ std::string toolResultReply(const json::Value& id, const CallToolResult& r) {
   std::string out;
   out.reserve(r.text.size() + r.text.size() / 16 + 128);
   out += R"({"id":)";
-  out += json::encodeCompact(id);
+  out += json::EncodeCompact(id);
   out += R"(,"jsonrpc":"2.0","result":{"content":[{"text":)";
-  json::appendString(out, r.text);
+  json::AppendString(out, r.text);
   out += R"(,"type":"text"}])";
   if (r.isError) out += R"(,"isError":true)";
   out += "}}";
@@ -72,11 +72,11 @@ Result<void> Server::AddTool(const Tool& tool, ToolHandler handler) {
   // A validating scan is enough here (and much cheaper than building the value); the full
   // parser is asked only to name the fault or to accept bytes the scan refuses (bad UTF-8).
   if (!json::Value::accept(tool.rawInputSchema)) {
-    if (auto schema = json::parse(tool.rawInputSchema); !schema) {
-      return Fail("tool " + quote(tool.name) + ": input schema is not valid JSON: " + schema.error().message());
+    if (auto schema = json::Parse(tool.rawInputSchema); !schema) {
+      return Fail("tool " + Quote(tool.name) + ": input schema is not valid JSON: " + schema.error().message());
     }
   }
-  Entry entry{tool, listingEntry(tool, compactJSON(tool.rawInputSchema)), std::move(handler)};
+  Entry entry{tool, listingEntry(tool, CompactJSON(tool.rawInputSchema)), std::move(handler)};
   std::unique_lock lock(mu_);
   tools_.insert_or_assign(tool.name, std::move(entry));
   return {};
@@ -91,110 +91,110 @@ std::vector<Tool> Server::Tools() const {
 }
 
 std::optional<std::string> Server::Handle(const Context& ctx, std::string_view line) {
-  auto parsed = json::parse(line);
+  auto parsed = json::Parse(line);
   if (!parsed) {
     // Well-formed, but with a number no message member can hold.
-    if (parsed.error().Is(json::kNumberOutOfRange)) return errorReply(nullptr, kParseError, "Failed to parse message");
-    return errorReply(nullptr, kParseError, "Parse error");
+    if (parsed.error().Is(json::kNumberOutOfRange)) return ErrorReply(nullptr, kParseError, "Failed to parse message");
+    return ErrorReply(nullptr, kParseError, "Parse error");
   }
   json::Value& msg = *parsed;
-  if (!msg.is_object() && !msg.is_null()) return errorReply(nullptr, kParseError, "Failed to parse message");
+  if (!msg.is_object() && !msg.is_null()) return ErrorReply(nullptr, kParseError, "Failed to parse message");
 
-  const json::Value* version = member(msg, "jsonrpc");
-  const json::Value* method = member(msg, "method");
-  const json::Value* idMember = member(msg, "id");
-  const json::Value* result = member(msg, "result");
+  const json::Value* version = Member(msg, "jsonrpc");
+  const json::Value* method = Member(msg, "method");
+  const json::Value* idMember = Member(msg, "id");
+  const json::Value* result = Member(msg, "result");
   auto wrongType = [](const json::Value* v) { return v != nullptr && !v->is_null() && !v->is_string(); };
   // An id is a string or a (finite) number; true, false, an array or an object is none.
   const bool badId = idMember != nullptr && !idMember->is_null() && !idMember->is_string() &&
-                     (!idMember->is_number() || hasNonFinite(*idMember));
-  if (wrongType(version) || wrongType(method) || badId || (result && hasNonFinite(*result))) {
-    return errorReply(nullptr, kParseError, "Failed to parse message");
+                     (!idMember->is_number() || HasNonFinite(*idMember));
+  if (wrongType(version) || wrongType(method) || badId || (result && HasNonFinite(*result))) {
+    return ErrorReply(nullptr, kParseError, "Failed to parse message");
   }
   const json::Value id = idMember != nullptr ? *idMember : json::Value();
   if (version == nullptr || !version->is_string() || version->get_ref<const std::string&>() != "2.0") {
-    return errorReply(id, kInvalidRequest, "Invalid JSON-RPC version");
+    return ErrorReply(id, kInvalidRequest, "Invalid JSON-RPC version");
   }
 
   if (id.is_null()) {
     // A notification. None has a handler here, so each is dropped once it decodes.
-    const json::Value* params = member(msg, "params");
-    if (params != nullptr && !params->is_null() && (!params->is_object() || hasNonFinite(*params))) {
-      return errorReply(nullptr, kParseError, "Failed to parse notification");
+    const json::Value* params = Member(msg, "params");
+    if (params != nullptr && !params->is_null() && (!params->is_object() || HasNonFinite(*params))) {
+      return ErrorReply(nullptr, kParseError, "Failed to parse notification");
     }
     return std::nullopt;
   }
   if (result != nullptr && !result->is_null()) return std::nullopt;  // a reply to us; we ask nothing
 
   const std::string name = method != nullptr && method->is_string() ? method->get<std::string>() : std::string();
-  if (name == "initialize") return handleInitialize(id, msg);
+  if (name == "initialize") return HandleInitialize(id, msg);
   if (name == "ping") {
-    const json::Value* params = member(msg, "params");
+    const json::Value* params = Member(msg, "params");
     auto bad = paramsMismatch(params, "PingRequest", "mcp.RequestParams");
     if (!bad && params != nullptr && params->is_object()) bad = metaMismatch(params);
-    if (bad) return errorReply(id, kInvalidRequest, unparsable(name, *bad));
-    return resultReply(id, "{}");
+    if (bad) return ErrorReply(id, kInvalidRequest, unparsable(name, *bad));
+    return ResultReply(id, "{}");
   }
-  if (name == "tools/list") return handleToolsList(id, msg);
-  if (name == "tools/call") return handleToolsCall(ctx, id, msg);
+  if (name == "tools/list") return HandleToolsList(id, msg);
+  if (name == "tools/call") return HandleToolsCall(ctx, id, msg);
   if (name == "resources/list" || name == "resources/templates/list" || name == "resources/read") {
-    return errorReply(id, kMethodNotFound, "resources not supported");
+    return ErrorReply(id, kMethodNotFound, "resources not supported");
   }
-  if (name == "prompts/list" || name == "prompts/get") return errorReply(id, kMethodNotFound, "prompts not supported");
-  if (name == "logging/setLevel") return errorReply(id, kMethodNotFound, "logging not supported");
-  return errorReply(id, kMethodNotFound, "Method " + name + " not found");
+  if (name == "prompts/list" || name == "prompts/get") return ErrorReply(id, kMethodNotFound, "prompts not supported");
+  if (name == "logging/setLevel") return ErrorReply(id, kMethodNotFound, "logging not supported");
+  return ErrorReply(id, kMethodNotFound, "Method " + name + " not found");
 }
 
-std::string Server::handleInitialize(const json::Value& id, const json::Value& msg) {
-  const json::Value* params = member(msg, "params");
+std::string Server::HandleInitialize(const json::Value& id, const json::Value& msg) {
+  const json::Value* params = Member(msg, "params");
   auto bad = paramsMismatch(params, "InitializeRequest", "mcp.InitializeParams");
   const json::Value* requested = nullptr;
   if (!bad && params != nullptr && params->is_object()) {
-    requested = member(*params, "protocolVersion");
-    if (requested) bad = typeMismatch(*requested, Want::String, "InitializeParams", "params.protocolVersion", "string");
-    if (const json::Value* caps = member(*params, "capabilities"); !bad && caps) {
-      bad = typeMismatch(*caps, Want::Object, "InitializeParams", "params.capabilities", "mcp.ClientCapabilities");
+    requested = Member(*params, "protocolVersion");
+    if (requested) bad = TypeMismatch(*requested, Want::String, "InitializeParams", "params.protocolVersion", "string");
+    if (const json::Value* caps = Member(*params, "capabilities"); !bad && caps) {
+      bad = TypeMismatch(*caps, Want::Object, "InitializeParams", "params.capabilities", "mcp.ClientCapabilities");
     }
-    if (const json::Value* info = member(*params, "clientInfo"); !bad && info) {
-      bad = typeMismatch(*info, Want::Object, "InitializeParams", "params.clientInfo", "mcp.Implementation");
+    if (const json::Value* info = Member(*params, "clientInfo"); !bad && info) {
+      bad = TypeMismatch(*info, Want::Object, "InitializeParams", "params.clientInfo", "mcp.Implementation");
       for (const char* field : {"name", "version"}) {
-        const json::Value* v = bad ? nullptr : member(*info, field);
-        if (v) bad = typeMismatch(*v, Want::String, "Implementation", std::string("params.clientInfo.") + field, "string");
+        const json::Value* v = bad ? nullptr : Member(*info, field);
+        if (v) bad = TypeMismatch(*v, Want::String, "Implementation", std::string("params.clientInfo.") + field, "string");
       }
     }
   }
-  if (bad) return errorReply(id, kInvalidRequest, unparsable("initialize", *bad));
+  if (bad) return ErrorReply(id, kInvalidRequest, unparsable("initialize", *bad));
 
   std::string version = kLatestProtocol;
   if (requested && requested->is_string() && supportedProtocol(requested->get_ref<const std::string&>())) {
     version = requested->get<std::string>();
   }
   std::string out = R"({"capabilities":{"tools":{"listChanged":true}},"protocolVersion":)";
-  out += json::encodeString(version);
+  out += json::EncodeString(version);
   out += R"(,"serverInfo":{"name":)";
-  out += json::encodeString(name_);
+  out += json::EncodeString(name_);
   out += R"(,"version":)";
-  out += json::encodeString(version_);
+  out += json::EncodeString(version_);
   out += "}}";
-  return resultReply(id, out);
+  return ResultReply(id, out);
 }
 
-std::string Server::handleToolsList(const json::Value& id, const json::Value& msg) {
-  const json::Value* params = member(msg, "params");
+std::string Server::HandleToolsList(const json::Value& id, const json::Value& msg) {
+  const json::Value* params = Member(msg, "params");
   auto bad = paramsMismatch(params, "ListToolsRequest", "mcp.PaginatedParams");
   const json::Value* cursor = nullptr;
   if (!bad && params != nullptr && params->is_object()) {
-    cursor = member(*params, "cursor");
-    if (cursor) bad = typeMismatch(*cursor, Want::String, "PaginatedParams", "params.cursor", "mcp.Cursor");
+    cursor = Member(*params, "cursor");
+    if (cursor) bad = TypeMismatch(*cursor, Want::String, "PaginatedParams", "params.cursor", "mcp.Cursor");
     if (!bad) bad = metaMismatch(params);
   }
-  if (bad) return errorReply(id, kInvalidRequest, unparsable("tools/list", *bad));
+  if (bad) return ErrorReply(id, kInvalidRequest, unparsable("tools/list", *bad));
 
   std::string after;
   bool filter = false;
   if (cursor != nullptr && cursor->is_string() && !cursor->get_ref<const std::string&>().empty()) {
-    auto decoded = base64::decode(cursor->get_ref<const std::string&>());
-    if (!decoded) return errorReply(id, kInvalidParams, decoded.error().message());
+    auto decoded = base64::Decode(cursor->get_ref<const std::string&>());
+    if (!decoded) return ErrorReply(id, kInvalidParams, decoded.error().message());
     after = std::move(*decoded);
     filter = true;
   }
@@ -210,35 +210,35 @@ std::string Server::handleToolsList(const json::Value& id, const json::Value& ms
     }
   }
   out += "]}";
-  return resultReply(id, out);
+  return ResultReply(id, out);
 }
 
-std::string Server::handleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg) {
-  const json::Value* params = member(msg, "params");
+std::string Server::HandleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg) {
+  const json::Value* params = Member(msg, "params");
   auto bad = paramsMismatch(params, "CallToolRequest", "mcp.CallToolParams");
   CallToolRequest req;
   if (!bad && params != nullptr && params->is_object()) {
-    if (const json::Value* name = member(*params, "name")) {
-      bad = typeMismatch(*name, Want::String, "CallToolParams", "params.name", "string");
+    if (const json::Value* name = Member(*params, "name")) {
+      bad = TypeMismatch(*name, Want::String, "CallToolParams", "params.name", "string");
       if (!bad && name->is_string()) req.name = name->get<std::string>();
     }
-    if (const json::Value* args = member(*params, "arguments"); !bad && args) {
-      bad = typeMismatch(*args, Want::Any, "CallToolParams", "params.arguments", "interface {}");
+    if (const json::Value* args = Member(*params, "arguments"); !bad && args) {
+      bad = TypeMismatch(*args, Want::Any, "CallToolParams", "params.arguments", "interface {}");
       if (!bad) req.arguments = *args;
     }
     if (!bad) bad = metaMismatch(params);
   }
-  if (bad) return errorReply(id, kInvalidRequest, unparsable("tools/call", *bad));
+  if (bad) return ErrorReply(id, kInvalidRequest, unparsable("tools/call", *bad));
 
   ToolHandler handler;
   {
     std::shared_lock lock(mu_);
     if (const auto it = tools_.find(req.name); it != tools_.end()) handler = it->second.handler;
   }
-  if (!handler) return errorReply(id, kInvalidParams, "tool '" + req.name + "' not found: tool not found");
+  if (!handler) return ErrorReply(id, kInvalidParams, "tool '" + req.name + "' not found: tool not found");
 
   auto result = handler(ctx, req);
-  if (!result) return errorReply(id, kInternalError, result.error().message());
+  if (!result) return ErrorReply(id, kInternalError, result.error().message());
   return toolResultReply(id, *result);
 }
 

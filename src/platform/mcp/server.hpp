@@ -62,9 +62,9 @@ class Server {
     ToolHandler handler;
   };
 
-  std::string handleInitialize(const json::Value& id, const json::Value& msg);
-  std::string handleToolsList(const json::Value& id, const json::Value& msg);
-  std::string handleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg);
+  std::string HandleInitialize(const json::Value& id, const json::Value& msg);
+  std::string HandleToolsList(const json::Value& id, const json::Value& msg);
+  std::string HandleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg);
 
   std::string name_;
   std::string version_;

@@ -42,7 +42,7 @@ class StreamWriter final : public LineWriter {
 };
 
 void logLine(std::ostream& errLog, std::string_view text) {
-  std::string line = logPrefix();
+  std::string line = LogPrefix();
   line += text;
   line += '\n';
   errLog.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -80,7 +80,7 @@ Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWr
 }  // namespace
 
 Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog) {
-  tuneAllocator();
+  TuneAllocator();
   const Context serving = ctx.WithCancel();
   SignalScope signals(serving);
   auto reader = NewFdReader(inFd, serving);

@@ -47,9 +47,9 @@ class SignalScope {
 // Tunes the allocator for a long-running server whose messages can be megabytes long: memory
 // freed after one large reply is kept for the next instead of being returned to the system
 // and faulted in again, which costs more than the copying itself.
-void tuneAllocator();
+void TuneAllocator();
 
 // "2006/01/02 15:04:05 " in local time.
-std::string logPrefix();
+std::string LogPrefix();
 
 }  // namespace ovmcp::mcp

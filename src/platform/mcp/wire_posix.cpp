@@ -218,7 +218,7 @@ SignalScope::~SignalScope() {
   impl_->thread.join();
 }
 
-void tuneAllocator() {
+void TuneAllocator() {
 #ifdef __GLIBC__
   static std::once_flag once;
   std::call_once(once, [] {
@@ -228,7 +228,7 @@ void tuneAllocator() {
 #endif
 }
 
-std::string logPrefix() {
+std::string LogPrefix() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);

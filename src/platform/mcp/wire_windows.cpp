@@ -44,7 +44,7 @@ class ThreadReader final : public LineReader {
         const DWORD err = ok ? 0 : GetLastError();
         std::lock_guard lock(s->mu);
         if (!ok && err != ERROR_BROKEN_PIPE) {
-          s->error = "read " + name + ": " + sys::windowsError(err).message();
+          s->error = "read " + name + ": " + sys::WindowsError(err).message();
         } else if (n == 0) {
           s->eof = true;  // end of a file, or every writer of the pipe closed it
         } else {
@@ -95,7 +95,7 @@ class HandleWriter final : public LineWriter {
       DWORD n = 0;
       const DWORD want = rest.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest.size());
       if (!WriteFile(h_, rest.data(), want, &n, nullptr)) {
-        return Fail("write " + name_ + ": " + sys::windowsError(GetLastError()).message());
+        return Fail("write " + name_ + ": " + sys::WindowsError(GetLastError()).message());
       }
       rest.remove_prefix(n);
     }
@@ -142,9 +142,9 @@ SignalScope::~SignalScope() {
   gSignalCtx = nullptr;
 }
 
-void tuneAllocator() {}
+void TuneAllocator() {}
 
-std::string logPrefix() {
+std::string LogPrefix() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_s(&tm, &now);

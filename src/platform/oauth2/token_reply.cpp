@@ -16,9 +16,9 @@ struct ReplyError {
 
 Error retrieveError(int status, std::string_view statusText, std::string_view body, const ReplyError& e) {
   if (!e.code.empty()) {
-    std::string text = "oauth2: " + quote(e.code);
-    if (!e.description.empty()) text += " " + quote(e.description);
-    if (!e.uri.empty()) text += " " + quote(e.uri);
+    std::string text = "oauth2: " + Quote(e.code);
+    if (!e.description.empty()) text += " " + Quote(e.description);
+    if (!e.uri.empty()) text += " " + Quote(e.uri);
     return Error(std::move(text));
   }
   std::string line = statusText.empty() ? std::to_string(status) : std::string(statusText);
@@ -51,8 +51,8 @@ Result<json::Value> parseForm(std::string_view body) {
     }
     const auto eq = pair.find('=');
     std::string key, value;
-    if (!percent::formDecode(pair.substr(0, eq), key) ||
-        (eq != std::string_view::npos && !percent::formDecode(pair.substr(eq + 1), value))) {
+    if (!percent::FormDecode(pair.substr(0, eq), key) ||
+        (eq != std::string_view::npos && !percent::FormDecode(pair.substr(eq + 1), value))) {
       if (!firstError) firstError = Error("invalid URL escape in form reply");
       continue;
     }
@@ -136,7 +136,7 @@ Result<Reply> readFormReply(std::string_view body) {
 }
 
 Result<Reply> readJSONReply(std::string_view body) {
-  auto parsed = json::parse(body);
+  auto parsed = json::Parse(body);
   if (!parsed) return Fail(parsed.error());
   if (parsed->is_null()) return Reply{json::Value::object(), 0};
   if (!parsed->is_object()) return Fail("the reply is not a JSON object");

@@ -14,16 +14,16 @@ namespace {
 // credentials as sent). Longest first, so that no form is cut by a shorter one.
 std::vector<std::string> secretForms(const Config& config) {
   const std::string& secret = config.ClientSecret;
-  const std::string json = json::encodeString(secret);
-  const std::string quoted = quote(secret);
+  const std::string json = json::EncodeString(secret);
+  const std::string quoted = Quote(secret);
   std::vector<std::string> forms = {
       secret,
       json.substr(1, json.size() - 2),
       quoted.substr(1, quoted.size() - 2),
-      percent::formField(secret),
-      percent::pathSegment(secret),
-      base64::encode(secret),
-      base64::encode(percent::formField(config.ClientID) + ":" + percent::formField(secret)),
+      percent::FormField(secret),
+      percent::PathSegment(secret),
+      base64::Encode(secret),
+      base64::Encode(percent::FormField(config.ClientID) + ":" + percent::FormField(secret)),
   };
   std::erase_if(forms, [](const std::string& f) { return f.empty(); });
   std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
@@ -54,7 +54,7 @@ Result<Token> RequestToken(const http::Client& client, const Context& ctx, const
   req.body = "grant_type=client_credentials";
   req.headers.Set("Content-Type", "application/x-www-form-urlencoded");
   req.headers.Set("Authorization",
-                  "Basic " + base64::encode(percent::formField(config.ClientID) + ":" + percent::formField(config.ClientSecret)));
+                  "Basic " + base64::Encode(percent::FormField(config.ClientID) + ":" + percent::FormField(config.ClientSecret)));
 
   auto resp = client.Do(std::move(req));
   if (!resp) return Fail(withoutSecret(resp.error(), config));

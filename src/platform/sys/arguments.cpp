@@ -13,7 +13,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int n = 0;
   if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n); wide != nullptr) {
     std::vector<std::string> out;
-    for (int i = 1; i < n; ++i) out.push_back(narrow(wide[i]));
+    for (int i = 1; i < n; ++i) out.push_back(Narrow(wide[i]));
     LocalFree(wide);
     return out;
   }

@@ -17,7 +17,7 @@
 
 namespace ovmcp::sys {
 
-Result<std::string> readPasswordLine(const std::function<Result<int>()>& next) {
+Result<std::string> ReadPasswordLine(const std::function<Result<int>()>& next) {
 #ifdef _WIN32
   constexpr int kEnter = '\r', kDropped = '\n';
 #else
@@ -48,24 +48,24 @@ Result<std::string> readPasswordLine(const std::function<Result<int>()>& next) {
 Result<std::string> ReadSecretLine() {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD old = 0;
-  if (!GetConsoleMode(in, &old)) return Fail(windowsError(GetLastError()));
+  if (!GetConsoleMode(in, &old)) return Fail(WindowsError(GetLastError()));
   const DWORD quiet = (old & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
                       ENABLE_PROCESSED_OUTPUT;
-  if (!SetConsoleMode(in, quiet)) return Fail(windowsError(GetLastError()));
+  if (!SetConsoleMode(in, quiet)) return Fail(WindowsError(GetLastError()));
   // The console's UTF-16 read, so that letters outside the code page arrive intact; each
   // character is handed on as its UTF-8 bytes.
   std::string pending;
   std::size_t next = 0;
-  auto line = readPasswordLine([&]() -> Result<int> {
+  auto line = ReadPasswordLine([&]() -> Result<int> {
     while (next == pending.size()) {
       wchar_t w[2] = {};
       DWORD n = 0;
-      if (!ReadConsoleW(in, w, 1, &n, nullptr)) return Fail(windowsError(GetLastError()));
+      if (!ReadConsoleW(in, w, 1, &n, nullptr)) return Fail(WindowsError(GetLastError()));
       if (n == 0 || w[0] == 0x1A) return -1;  // end of input (Ctrl-Z)
       if (w[0] >= 0xD800 && w[0] <= 0xDBFF && ReadConsoleW(in, w + 1, 1, &n, nullptr) && n == 1) {
-        pending = narrow(std::wstring_view(w, 2));
+        pending = Narrow(std::wstring_view(w, 2));
       } else {
-        pending = narrow(std::wstring_view(w, 1));
+        pending = Narrow(std::wstring_view(w, 1));
       }
       next = 0;
     }
@@ -137,7 +137,7 @@ void restoreTerminal() {
 }
 
 Result<void> quietTerminal() {
-  if (::tcgetattr(kTerminal, &gSaved) != 0) return Fail(errnoError(errno));
+  if (::tcgetattr(kTerminal, &gSaved) != 0) return Fail(ErrnoError(errno));
   gQuiet = gSaved;
   gQuiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   gQuiet.c_lflag |= ICANON | ISIG;  // the terminal still edits the line and Ctrl-C still works
@@ -152,7 +152,7 @@ Result<void> quietTerminal() {
   if (::tcsetattr(kTerminal, TCSANOW, &gQuiet) != 0) {
     const int err = errno;
     restoreTerminal();
-    return Fail(errnoError(err));
+    return Fail(ErrnoError(err));
   }
   return {};
 }
@@ -161,13 +161,13 @@ Result<void> quietTerminal() {
 
 Result<std::string> ReadSecretLine() {
   if (auto quiet = quietTerminal(); !quiet) return Fail(quiet.error());
-  auto line = readPasswordLine([]() -> Result<int> {
+  auto line = ReadPasswordLine([]() -> Result<int> {
     for (;;) {
       unsigned char b = 0;
       const auto n = ::read(kTerminal, &b, 1);
       if (n == 1) return static_cast<int>(b);
       if (n == 0) return -1;
-      if (errno != EINTR) return Fail(errnoError(errno));
+      if (errno != EINTR) return Fail(ErrnoError(errno));
     }
   });
   restoreTerminal();

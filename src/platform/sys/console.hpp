@@ -18,7 +18,7 @@ Result<std::string> ReadSecretLine();
 // "\r" on Windows, where the other of the two is dropped) or at end of input once a byte was
 // read; a backspace removes the last character. `next` returns a byte, -1 at end of input, or an
 // error.
-Result<std::string> readPasswordLine(const std::function<Result<int>()>& next);
+Result<std::string> ReadPasswordLine(const std::function<Result<int>()>& next);
 
 // Makes the C library read standard input without a buffer, so that reading std::cin byte by
 // byte takes nothing from the file descriptor beyond the bytes asked for. Call it before

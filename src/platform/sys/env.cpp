@@ -23,13 +23,13 @@ namespace ovmcp::sys {
 
 std::string Getenv(std::string_view name) {
 #ifdef _WIN32
-  const std::wstring wname = widen(name);
+  const std::wstring wname = Widen(name);
   const DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
   if (n == 0) return {};
   std::wstring value(n, L'\0');
   const DWORD got = GetEnvironmentVariableW(wname.c_str(), value.data(), n);
   value.resize(got < n ? got : 0);
-  return narrow(value);
+  return Narrow(value);
 #else
   const char* v = std::getenv(std::string(name).c_str());
   return v == nullptr ? std::string() : std::string(v);
@@ -71,10 +71,10 @@ Result<std::string> Executable() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return Fail(windowsError(GetLastError()));
+    if (n == 0) return Fail(WindowsError(GetLastError()));
     if (n < buf.size()) {
       buf.resize(n);
-      return narrow(buf);
+      return Narrow(buf);
     }
     buf.resize(buf.size() * 2);
   }
@@ -91,7 +91,7 @@ Result<std::string> Executable() {
   std::string buf(256, '\0');
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n < 0) return Fail(errnoError(errno));
+    if (n < 0) return Fail(ErrnoError(errno));
     if (static_cast<std::size_t>(n) < buf.size()) {
       buf.resize(static_cast<std::size_t>(n));
       return buf;
@@ -104,12 +104,12 @@ Result<std::string> Executable() {
 Result<std::string> Getwd() {
 #ifdef _WIN32
   const DWORD n = GetCurrentDirectoryW(0, nullptr);
-  if (n == 0) return Fail(windowsError(GetLastError()));
+  if (n == 0) return Fail(WindowsError(GetLastError()));
   std::wstring buf(n, L'\0');
   const DWORD got = GetCurrentDirectoryW(n, buf.data());
-  if (got == 0 || got >= n) return Fail(windowsError(GetLastError()));
+  if (got == 0 || got >= n) return Fail(WindowsError(GetLastError()));
   buf.resize(got);
-  return narrow(buf);
+  return Narrow(buf);
 #else
   std::string buf(256, '\0');
   for (;;) {
@@ -117,7 +117,7 @@ Result<std::string> Getwd() {
       buf.resize(std::char_traits<char>::length(buf.c_str()));
       return buf;
     }
-    if (errno != ERANGE) return Fail(errnoError(errno));
+    if (errno != ERANGE) return Fail(ErrnoError(errno));
     buf.resize(buf.size() * 2);
   }
 #endif

@@ -54,11 +54,11 @@ Result<std::string> resolveLinks(const std::string& path) {
     if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) return Fail(errnoError(errno));
+    if (n < 0) return Fail(ErrnoError(errno));
     target.resize(static_cast<std::size_t>(n));
     current = path::IsAbs(target) ? path::Clean(target) : path::Join({realDir(current), target});
   }
-  return Fail(errnoError(ELOOP));
+  return Fail(ErrnoError(ELOOP));
 }
 
 // Only regular files are read or replaced: a device, a FIFO or a socket under a config's name
@@ -70,7 +70,7 @@ Result<void> writeAll(int fd, std::string_view content) {
     const ssize_t n = ::write(fd, content.data(), content.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail(errnoError(errno));
+      return Fail(ErrnoError(errno));
     }
     content.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -82,10 +82,10 @@ Result<void> writeAll(int fd, std::string_view content) {
 Result<std::string> ReadFile(const std::string& path) {
   // Without blocking: opening a FIFO would otherwise wait for a writer.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return Fail(errnoError(errno));
+  if (fd.get() < 0) return Fail(ErrnoError(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return Fail(errnoError(errno));
-  if (S_ISDIR(st.st_mode)) return Fail(errnoError(EISDIR));
+  if (::fstat(fd.get(), &st) != 0) return Fail(ErrnoError(errno));
+  if (S_ISDIR(st.st_mode)) return Fail(ErrnoError(EISDIR));
   if (!S_ISREG(st.st_mode)) return Fail(notRegular());
   std::string content;
   char buf[65536];
@@ -93,7 +93,7 @@ Result<std::string> ReadFile(const std::string& path) {
     const ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail(errnoError(errno));
+      return Fail(ErrnoError(errno));
     }
     if (n == 0) return content;
     content.append(buf, static_cast<std::size_t>(n));
@@ -102,7 +102,7 @@ Result<std::string> ReadFile(const std::string& path) {
 
 Result<FileInfo> Stat(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return Fail(errnoError(errno));
+  if (::stat(path.c_str(), &st) != 0) return Fail(ErrnoError(errno));
   return FileInfo{static_cast<unsigned>(st.st_mode & 07777), S_ISDIR(st.st_mode), S_ISREG(st.st_mode)};
 }
 
@@ -110,7 +110,7 @@ Result<void> MkdirAll(const std::string& path, unsigned mode) {
   const std::string dir = path::Clean(path);
   if (auto info = Stat(dir)) {
     if (info->isDir) return {};
-    return Fail("mkdir " + dir + ": " + errnoError(ENOTDIR).message());
+    return Fail("mkdir " + dir + ": " + ErrnoError(ENOTDIR).message());
   }
   const std::string parent = path::Dir(dir);
   if (parent != dir) {
@@ -120,7 +120,7 @@ Result<void> MkdirAll(const std::string& path, unsigned mode) {
     const int err = errno;
     // Someone else may have made it meanwhile.
     if (auto info = Stat(dir); info && info->isDir) return {};
-    return Fail(Error("mkdir " + dir + ": " + errnoError(err).message(), errnoError(err)));
+    return Fail(Error("mkdir " + dir + ": " + ErrnoError(err).message(), ErrnoError(err)));
   }
   return {};
 }
@@ -132,26 +132,26 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view content, 
   struct stat old {};
   const bool exists = ::stat(target->c_str(), &old) == 0;
   if (exists) {
-    if (S_ISDIR(old.st_mode)) return Fail(errnoError(EISDIR));
+    if (S_ISDIR(old.st_mode)) return Fail(ErrnoError(EISDIR));
     if (!S_ISREG(old.st_mode)) return Fail(notRegular());
-    if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return Fail(errnoError(errno));
+    if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return Fail(ErrnoError(errno));
   }
 
   const std::string base = path::Join({path::Dir(*target), "." + path::Base(*target)});
   std::string temp;
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = base + tempSuffix();
+    temp = base + TempSuffix();
     // A new file is made with the requested bits so that the umask applies as usual.
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : static_cast<mode_t>(mode));
-    if (raw < 0 && errno != EEXIST) return Fail(errnoError(errno));
+    if (raw < 0 && errno != EEXIST) return Fail(ErrnoError(errno));
   }
-  if (raw < 0) return Fail(errnoError(EEXIST));
+  if (raw < 0) return Fail(ErrnoError(EEXIST));
   Fd fd(raw);
 
   auto fail = [&](int err) -> Result<void> {
     ::unlink(temp.c_str());
-    return Fail(errnoError(err));
+    return Fail(ErrnoError(err));
   };
   if (auto written = writeAll(fd.get(), content); !written) {
     ::unlink(temp.c_str());

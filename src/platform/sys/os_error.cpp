@@ -20,7 +20,7 @@ std::string lowerFirst(std::string text) {
 
 }  // namespace
 
-Error errnoError(int err) {
+Error ErrnoError(int err) {
   char buf[256];
 #if defined(_WIN32)
   std::string text = strerror_s(buf, sizeof buf, err) == 0 ? buf : "error " + std::to_string(err);
@@ -34,13 +34,13 @@ Error errnoError(int err) {
 }
 
 #ifdef _WIN32
-Error windowsError(unsigned long code) {
+Error WindowsError(unsigned long code) {
   wchar_t* msg = nullptr;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,
                                  nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
                                  reinterpret_cast<wchar_t*>(&msg), 0, nullptr);
-  std::string text = n > 0 && msg != nullptr ? narrow(std::wstring_view(msg, n)) : std::string();
+  std::string text = n > 0 && msg != nullptr ? Narrow(std::wstring_view(msg, n)) : std::string();
   if (msg != nullptr) LocalFree(msg);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
     text.pop_back();
@@ -50,9 +50,9 @@ Error windowsError(unsigned long code) {
   return Error(lowerFirst(std::move(text)), missing ? kNotExist : "");
 }
 
-std::string socketErrorText(int code) { return windowsError(static_cast<unsigned long>(code)).message(); }
+std::string SocketErrorText(int code) { return WindowsError(static_cast<unsigned long>(code)).message(); }
 #else
-std::string socketErrorText(int code) { return errnoError(code).message(); }
+std::string SocketErrorText(int code) { return ErrnoError(code).message(); }
 #endif
 
 }  // namespace ovmcp::sys

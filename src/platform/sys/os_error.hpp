@@ -8,16 +8,16 @@
 namespace ovmcp::sys {
 
 // The reason for an errno value, in lower case; ENOENT carries the kind kNotExist.
-Error errnoError(int err);
+Error ErrnoError(int err);
 
 // The reason for the operating-system error code that a socket call left behind (errno on
 // POSIX systems, a Winsock code on Windows), in lower case.
-std::string socketErrorText(int code);
+std::string SocketErrorText(int code);
 
 #ifdef _WIN32
 // The same for a Windows error code (GetLastError()): the system's text, starting in lower
 // case and without its closing period, as errno texts read.
-Error windowsError(unsigned long code);
+Error WindowsError(unsigned long code);
 #endif
 
 }  // namespace ovmcp::sys

@@ -129,14 +129,14 @@ bool IsAbs(std::string_view p) {
 Result<std::string> Abs(std::string_view p) {
 #ifdef _WIN32
   // Drive-relative forms ("C:x", "\\x") need the per-drive directories that only Windows knows.
-  const std::wstring w = widen(p.empty() ? std::string_view(".") : p);
+  const std::wstring w = Widen(p.empty() ? std::string_view(".") : p);
   const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return Fail(windowsError(GetLastError()));
+  if (n == 0) return Fail(WindowsError(GetLastError()));
   std::wstring full(n, L'\0');
   const DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
-  if (got == 0 || got >= n) return Fail(windowsError(GetLastError()));
+  if (got == 0 || got >= n) return Fail(WindowsError(GetLastError()));
   full.resize(got);
-  return Clean(narrow(full));
+  return Clean(Narrow(full));
 #else
   if (IsAbs(p)) return Clean(p);
   auto wd = Getwd();

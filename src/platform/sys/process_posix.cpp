@@ -68,7 +68,7 @@ class SpawnSetup {
 
 Result<std::string> LookPath(std::string_view name) {
   const std::string file(name);
-  const auto notFound = [&] { return Fail("exec: " + quote(file) + ": executable file not found in $PATH"); };
+  const auto notFound = [&] { return Fail("exec: " + Quote(file) + ": executable file not found in $PATH"); };
   if (file.empty()) return notFound();
   if (file.find('/') != std::string::npos) {
     if (isExecutableFile(file)) return file;
@@ -102,9 +102,9 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
 
   Pipe out, err;
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(errnoError(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(ErrnoError(errno));
   out.read = fds[0], out.write = fds[1];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(errnoError(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(ErrnoError(errno));
   err.read = fds[0], err.write = fds[1];
 
   SpawnSetup setup;
@@ -129,7 +129,7 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
 
   pid_t pid = -1;
   const int spawned = ::posix_spawn(&pid, req.path.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
-  if (spawned != 0) return Fail(Error::Wrap("fork/exec " + req.path + ": ", errnoError(spawned)));
+  if (spawned != 0) return Fail(Error::Wrap("fork/exec " + req.path + ": ", ErrnoError(spawned)));
   ::close(out.write), out.write = -1;
   ::close(err.write), err.write = -1;
 
@@ -164,7 +164,7 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
       }
-      return Fail(errnoError(pollErr));
+      return Fail(ErrnoError(pollErr));
     }
     for (nfds_t i = 0; i < n && ready > 0; ++i) {
       if ((pfds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
@@ -189,7 +189,7 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
   for (;;) {
     const pid_t done = ::waitpid(pid, &status, killed ? 0 : WNOHANG);
     if (done == pid) break;
-    if (done < 0 && errno != EINTR) return Fail(errnoError(errno));
+    if (done < 0 && errno != EINTR) return Fail(ErrnoError(errno));
     if (done == 0) {
       // Output is closed but the program still runs.
       if (ctx.WaitFor(pause)) {

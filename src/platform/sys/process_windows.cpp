@@ -18,7 +18,7 @@ namespace ovmcp::sys {
 namespace {
 
 bool isFile(const std::string& p) {
-  const DWORD attrs = GetFileAttributesW(widen(p).c_str());
+  const DWORD attrs = GetFileAttributesW(Widen(p).c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -84,16 +84,16 @@ bool isBatchFile(const std::string& p) {
 // cmd.exe parses a batch file's command line with rules of its own; arguments that it could
 // turn into commands or variable expansions are refused rather than guessed at.
 Result<std::wstring> batchCommandLine(const RunRequest& req) {
-  std::wstring inner = L"\"" + widen(req.path) + L"\"";
+  std::wstring inner = L"\"" + Widen(req.path) + L"\"";
   for (const auto& a : req.args) {
     if (a.find_first_of("\"%!\r\n") != std::string::npos || a.find('\0') != std::string::npos) {
-      return Fail("argument " + quote(a) + " cannot be passed safely to a batch file");
+      return Fail("argument " + Quote(a) + " cannot be passed safely to a batch file");
     }
     inner += L' ';
     if (!a.empty() && a.find_first_of(" \t&|<>^(),;=") == std::string::npos) {
-      inner += widen(a);
+      inner += Widen(a);
     } else {
-      inner += L"\"" + widen(a) + L"\"";
+      inner += L"\"" + Widen(a) + L"\"";
     }
   }
   return L"cmd.exe /d /e:on /v:off /s /c \"" + inner + L"\"";
@@ -121,7 +121,7 @@ class Handle {
 
 Result<std::string> LookPath(std::string_view name) {
   const std::string file(name);
-  const auto notFound = [&] { return Fail("exec: " + quote(file) + ": executable file not found in %PATH%"); };
+  const auto notFound = [&] { return Fail("exec: " + Quote(file) + ": executable file not found in %PATH%"); };
   if (file.empty()) return notFound();
   const auto exts = pathExtensions();
   if (file.find_first_of(":\\/") != std::string::npos) {
@@ -162,24 +162,24 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
     line = *batch;
     wchar_t systemDir[MAX_PATH];
     const UINT n = GetSystemDirectoryW(systemDir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return Fail(windowsError(GetLastError()));
+    if (n == 0 || n >= MAX_PATH) return Fail(WindowsError(GetLastError()));
     application = std::wstring(systemDir, n) + L"\\cmd.exe";
   } else {
-    application = widen(req.path);
+    application = Widen(req.path);
     appendArgument(line, application);
     for (const auto& a : req.args) {
       line += L' ';
-      appendArgument(line, widen(a));
+      appendArgument(line, Widen(a));
     }
   }
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   Handle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
-  if (nul.get() == INVALID_HANDLE_VALUE) return Fail(windowsError(GetLastError()));
+  if (nul.get() == INVALID_HANDLE_VALUE) return Fail(WindowsError(GetLastError()));
   Handle outRead, outWrite, errRead, errWrite;
   if (!CreatePipe(outRead.put(), outWrite.put(), &inherit, 0) ||
       !CreatePipe(errRead.put(), errWrite.put(), &inherit, 0)) {
-    return Fail(windowsError(GetLastError()));
+    return Fail(WindowsError(GetLastError()));
   }
   SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
@@ -190,7 +190,7 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::vector<char> attrBuf(size);
   auto* attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attrBuf.data());
-  if (!InitializeProcThreadAttributeList(attrs, 1, 0, &size)) return Fail(windowsError(GetLastError()));
+  if (!InitializeProcThreadAttributeList(attrs, 1, 0, &size)) return Fail(WindowsError(GetLastError()));
   UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr, nullptr);
 
   STARTUPINFOEXW si{};
@@ -206,7 +206,7 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
                                       &si.StartupInfo, &pi);
   const DWORD startError = GetLastError();
   DeleteProcThreadAttributeList(attrs);
-  if (!started) return Fail(Error::Wrap("fork/exec " + req.path + ": ", windowsError(startError)));
+  if (!started) return Fail(Error::Wrap("fork/exec " + req.path + ": ", WindowsError(startError)));
   Handle process(pi.hProcess);
   CloseHandle(pi.hThread);
   outWrite.reset();
@@ -263,7 +263,7 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
   }
   if (killed) return Fail(*ctx.Err());
   DWORD code = 0;
-  if (!GetExitCodeProcess(process.get(), &code)) return Fail(windowsError(GetLastError()));
+  if (!GetExitCodeProcess(process.get(), &code)) return Fail(WindowsError(GetLastError()));
   if (code != 0) return Fail("exit status " + std::to_string(code));
   return captured;
 }

@@ -47,8 +47,8 @@ class ConsoleWriter final : public std::streambuf {
 
   int sync() override {
     const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    const std::size_t tail = utf8::unfinishedTail(pending);
-    const std::wstring wide = widen(pending.substr(0, pending.size() - tail));
+    const std::size_t tail = utf8::UnfinishedTail(pending);
+    const std::wstring wide = Widen(pending.substr(0, pending.size() - tail));
     for (std::size_t off = 0; off < wide.size();) {
       DWORD n = 0;
       const DWORD want = static_cast<DWORD>(std::min<std::size_t>(wide.size() - off, 8192));
@@ -88,7 +88,7 @@ class ConsoleReader final : public std::streambuf {
     // Ctrl-Z at the start of a line ends input, as it does for programs reading a console.
     if (have >= 1 && wide[0] == 0x1A) return traits_type::eof();
     if (have >= 1 && wide[have - 1] >= 0xD800 && wide[have - 1] <= 0xDBFF) pendingHigh_ = wide[--have];
-    text_ = narrow(std::wstring_view(wide, have));
+    text_ = Narrow(std::wstring_view(wide, have));
     if (text_.empty()) return underflow();
     setg(text_.data(), text_.data(), text_.data() + text_.size());
     return traits_type::to_int_type(*gptr());

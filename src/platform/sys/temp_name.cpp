@@ -4,7 +4,7 @@
 
 namespace ovmcp::sys {
 
-std::string tempSuffix() {
+std::string TempSuffix() {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string s = ".tmp";

@@ -5,6 +5,6 @@
 namespace ovmcp::sys {
 
 // ".tmp" and twelve random hex digits.
-std::string tempSuffix();
+std::string TempSuffix();
 
 }  // namespace ovmcp::sys

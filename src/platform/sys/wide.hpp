@@ -8,7 +8,7 @@
 
 namespace ovmcp::sys {
 
-inline std::wstring widen(std::string_view s) {
+inline std::wstring Widen(std::string_view s) {
   if (s.empty()) return {};
   const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
   std::wstring w(static_cast<std::size_t>(n), L'\0');
@@ -16,7 +16,7 @@ inline std::wstring widen(std::string_view s) {
   return w;
 }
 
-inline std::string narrow(std::wstring_view w) {
+inline std::string Narrow(std::wstring_view w) {
   if (w.empty()) return {};
   const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
   std::string s(static_cast<std::size_t>(n), '\0');

@@ -21,7 +21,7 @@ bool isNewline(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
-std::string encode(std::string_view data) {
+std::string Encode(std::string_view data) {
   std::string out;
   out.reserve((data.size() + 2) / 3 * 4);
   std::size_t i = 0;
@@ -46,7 +46,7 @@ std::string encode(std::string_view data) {
 }
 
 
-Result<std::string> decode(std::string_view src) {
+Result<std::string> Decode(std::string_view src) {
   std::string out;
   out.reserve(src.size() / 4 * 3);
   std::size_t si = 0;

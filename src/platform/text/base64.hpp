@@ -7,10 +7,10 @@
 
 namespace ovmcp::base64 {
 
-std::string encode(std::string_view data);
+std::string Encode(std::string_view data);
 
 // Line breaks in the input are skipped; other faults read "illegal base64 data at input
 // byte N".
-Result<std::string> decode(std::string_view src);
+Result<std::string> Decode(std::string_view src);
 
 }  // namespace ovmcp::base64

@@ -32,7 +32,7 @@ std::string_view TrimSpace(std::string_view s) {
   std::size_t begin = s.size();
   std::size_t end = 0;
   for (std::size_t i = 0; i < s.size();) {
-    const auto d = utf8::decode(s, i);
+    const auto d = utf8::Decode(s, i);
     if (!isSpace(d.rune)) {
       if (begin == s.size()) begin = i;
       end = i + d.width;

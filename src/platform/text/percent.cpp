@@ -18,7 +18,7 @@ void escapeByte(std::string& out, unsigned char c) {
 
 }  // namespace
 
-std::string pathSegment(std::string_view s) {
+std::string PathSegment(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (unsigned char c : s) {
@@ -31,7 +31,7 @@ std::string pathSegment(std::string_view s) {
   return out;
 }
 
-std::string formField(std::string_view s) {
+std::string FormField(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (unsigned char c : s) {
@@ -46,7 +46,7 @@ std::string formField(std::string_view s) {
   return out;
 }
 
-bool formDecode(std::string_view s, std::string& out) {
+bool FormDecode(std::string_view s, std::string& out) {
   out.clear();
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {

@@ -6,14 +6,14 @@ namespace ovmcp::percent {
 
 // One URL path segment: A-Z a-z 0-9 - _ . ~ $ & + : = @ stay; every other byte, "/" included,
 // becomes %XX (upper-case hex).
-std::string pathSegment(std::string_view s);
+std::string PathSegment(std::string_view s);
 
 // A form field (application/x-www-form-urlencoded) name or value: A-Z a-z 0-9 - _ . ~ stay,
 // the space becomes "+", every other byte %XX.
-std::string formField(std::string_view s);
+std::string FormField(std::string_view s);
 
-// Undoes formField (and plain %XX escapes); "+" becomes a space. Malformed escapes are an
+// Undoes FormField (and plain %XX escapes); "+" becomes a space. Malformed escapes are an
 // error (nullopt-like: returns false).
-bool formDecode(std::string_view s, std::string& out);
+bool FormDecode(std::string_view s, std::string& out);
 
 }  // namespace ovmcp::percent

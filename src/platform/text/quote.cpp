@@ -59,12 +59,12 @@ bool isControl(char32_t r) { return r < 0x20 || (r >= 0x7F && r < 0xA0); }
 
 }  // namespace
 
-std::string quote(std::string_view s) {
+std::string Quote(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);
   out += '"';
   for (std::size_t i = 0; i < s.size();) {
-    const auto [r, width] = utf8::decode(s, i);
+    const auto [r, width] = utf8::Decode(s, i);
     if (width == 1 && r == utf8::kReplacement) {
       out += "\\x";
       appendHex(out, static_cast<unsigned char>(s[i]), 2);
@@ -93,11 +93,11 @@ std::string quote(std::string_view s) {
   return out;
 }
 
-std::string visible(std::string_view s) {
+std::string Visible(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    const auto [r, width] = utf8::decode(s, i);
+    const auto [r, width] = utf8::Decode(s, i);
     const auto byte = static_cast<unsigned char>(s[i]);
     if (width == 1 && r == utf8::kReplacement && byte < 0xA0) {
       // A stray byte that an 8-bit terminal would take for a C1 control.

@@ -2,7 +2,7 @@
 
 namespace ovmcp::utf8 {
 
-Decoded decode(std::string_view s, std::size_t i) {
+Decoded Decode(std::string_view s, std::size_t i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) return {b0, 1};
   std::size_t need;
@@ -27,7 +27,7 @@ Decoded decode(std::string_view s, std::size_t i) {
   return {rune, need + 1};
 }
 
-std::size_t unfinishedTail(std::string_view s) {
+std::size_t UnfinishedTail(std::string_view s) {
   // A sequence is at most four bytes: look back over up to three continuation bytes.
   for (std::size_t back = 1; back <= 3 && back <= s.size(); ++back) {
     const auto b = static_cast<unsigned char>(s[s.size() - back]);
@@ -38,7 +38,7 @@ std::size_t unfinishedTail(std::string_view s) {
   return 0;
 }
 
-void append(std::string& out, char32_t r) {
+void Append(std::string& out, char32_t r) {
   if (r < 0x80) {
     out += static_cast<char>(r);
   } else if (r < 0x800) {
@@ -56,23 +56,23 @@ void append(std::string& out, char32_t r) {
   }
 }
 
-bool valid(std::string_view s) {
+bool Valid(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
-    const auto d = decode(s, i);
+    const auto d = Decode(s, i);
     if (d.rune == kReplacement && d.width == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
     i += d.width;
   }
   return true;
 }
 
-std::string sanitize(std::string_view s) {
-  if (valid(s)) return std::string(s);
+std::string Sanitize(std::string_view s) {
+  if (Valid(s)) return std::string(s);
   std::string out;
   out.reserve(s.size() + 16);
   for (std::size_t i = 0; i < s.size();) {
-    const auto d = decode(s, i);
+    const auto d = Decode(s, i);
     if (d.width == 1 && static_cast<unsigned char>(s[i]) >= 0x80) {
-      append(out, kReplacement);
+      Append(out, kReplacement);
     } else {
       out.append(s.substr(i, d.width));
     }

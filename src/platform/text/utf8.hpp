@@ -15,18 +15,18 @@ struct Decoded {
   char32_t rune;
   std::size_t width;
 };
-Decoded decode(std::string_view s, std::size_t i);
+Decoded Decode(std::string_view s, std::size_t i);
 
-void append(std::string& out, char32_t rune);
+void Append(std::string& out, char32_t rune);
 
-bool valid(std::string_view s);
+bool Valid(std::string_view s);
 
 // The length of the unfinished character at the end of s: the first bytes of a multi-byte
 // sequence whose remaining bytes have not arrived yet (0 when s ends on a whole character or
 // on bytes that no continuation can mend). Writers that pass text on in pieces hold these back.
-std::size_t unfinishedTail(std::string_view s);
+std::size_t UnfinishedTail(std::string_view s);
 
 // The text with every invalid byte replaced by U+FFFD.
-std::string sanitize(std::string_view s);
+std::string Sanitize(std::string_view s);
 
 }  // namespace ovmcp::utf8

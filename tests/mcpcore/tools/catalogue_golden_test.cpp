@@ -34,7 +34,7 @@ TEST(CatalogueSnapshot, EveryToolMatchesItsSnapshot) {
     // Laid out as the refresh writes it, so that a one-word change is a one-line diff.
     EXPECT_EQ(SnapshotText(listed), *file) << kRefreshHint;
 
-    const auto golden = json::parse(line);
+    const auto golden = json::Parse(line);
     ASSERT_TRUE(golden.has_value()) << golden.error().message();
     EXPECT_EQ(tool.name, (*golden)["name"]);
     EXPECT_EQ(tool.description, (*golden)["description"]);
@@ -72,7 +72,7 @@ void expectRoutesMatch(const std::vector<mcpcore::Route>& routes, const std::str
   const auto text = ReadFile(GoldenDir() / file);
   ASSERT_TRUE(text.has_value()) << file;
   EXPECT_EQ(RouteTableText(routes), *text) << kRefreshHint;
-  const auto golden = json::parse(*text);
+  const auto golden = json::Parse(*text);
   ASSERT_TRUE(golden.has_value()) << golden.error().message();
   ASSERT_EQ(routes.size(), golden->size());
   for (std::size_t i = 0; i < routes.size(); ++i) {

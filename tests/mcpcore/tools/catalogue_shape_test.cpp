@@ -19,7 +19,7 @@ namespace tools = mcpcore::tools;
 namespace writeroutes = mcpcore::writeroutes;
 
 json::Value parsedSchema(const mcp::Tool& tool) {
-  auto v = json::parse(tool.rawInputSchema);
+  auto v = json::Parse(tool.rawInputSchema);
   EXPECT_TRUE(v.has_value()) << tool.name;
   return v ? *v : json::Value();
 }

@@ -132,9 +132,9 @@ std::string ListedTool(const mcp::Tool& tool, const mcpcore::Route& route) {
   entry += route.DestructiveHint ? "true" : "false";
   entry += ",\"openWorldHint\":true,\"readOnlyHint\":";
   entry += route.ReadOnlyHint ? "true" : "false";
-  entry += "},\"description\":" + json::encodeString(tool.description);
+  entry += "},\"description\":" + json::EncodeString(tool.description);
   entry += ",\"inputSchema\":" + CompactJson(tool.rawInputSchema);
-  entry += ",\"name\":" + json::encodeString(tool.name) + "}";
+  entry += ",\"name\":" + json::EncodeString(tool.name) + "}";
   return entry;
 }
 
@@ -144,7 +144,7 @@ namespace {
 
 std::string stringList(const std::vector<std::string>& items) {
   std::string out = "[";
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i > 0 ? ", " : "") + json::encodeString(items[i]);
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i > 0 ? ", " : "") + json::EncodeString(items[i]);
   return out + "]";
 }
 
@@ -156,12 +156,12 @@ std::string RouteTableText(const std::vector<mcpcore::Route>& routes) {
   std::string out = "[\n";
   for (std::size_t i = 0; i < routes.size(); ++i) {
     const auto& r = routes[i];
-    out += "  {\"Tool\": " + json::encodeString(r.NewTool().name) + ", \"Method\": " + json::encodeString(r.Method) +
-           ", \"Path\": " + json::encodeString(r.Path) + ", \"PathParams\": " + stringList(r.PathParams) +
+    out += "  {\"Tool\": " + json::EncodeString(r.NewTool().name) + ", \"Method\": " + json::EncodeString(r.Method) +
+           ", \"Path\": " + json::EncodeString(r.Path) + ", \"PathParams\": " + stringList(r.PathParams) +
            ", \"QueryParams\": " + stringList(r.QueryParams) + ", \"HasBody\": " + boolText(r.HasBody) +
            ", \"BodyRequired\": " + boolText(r.BodyRequired) + ", \"ReadOnlyHint\": " + boolText(r.ReadOnlyHint) +
            ", \"DestructiveHint\": " + boolText(r.DestructiveHint) + ", \"Collection\": " + boolText(r.Collection) +
-           ", \"Pagination\": " + json::encodeString(r.Pagination) + "}";
+           ", \"Pagination\": " + json::EncodeString(r.Pagination) + "}";
     out += i + 1 < routes.size() ? ",\n" : "\n";
   }
   return out + "]\n";

@@ -34,8 +34,8 @@ void expectReplyMatches(const std::vector<mcpcore::Route>& routes, const std::st
   // The reply as it goes on the wire, byte for byte.
   EXPECT_EQ(reply, CompactJson(*golden)) << kRefreshHint;
   EXPECT_EQ(SnapshotText(reply), *golden) << kRefreshHint;
-  const auto want = json::parse(*golden);
-  const auto got = json::parse(reply);
+  const auto want = json::Parse(*golden);
+  const auto got = json::Parse(reply);
   ASSERT_TRUE(want.has_value());
   ASSERT_TRUE(got.has_value()) << reply;
   EXPECT_EQ(*got, *want);

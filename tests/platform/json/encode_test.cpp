@@ -33,14 +33,14 @@ TEST(Encode, NumbersAreWrittenAsGoWritesFloat64) {
       {5e-324, "5e-324"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(formatNumber(c.in), c.want) << c.in;
+    EXPECT_EQ(FormatNumber(c.in), c.want) << c.in;
   }
 }
 
 TEST(Encode, IntegersOutsideFloat64PrecisionBecomeTheNearestDouble) {
-  const auto v = parse(R"({"n": 9007199254740993, "m": -9007199254740993, "big": 18446744073709551615})");
+  const auto v = Parse(R"({"n": 9007199254740993, "m": -9007199254740993, "big": 18446744073709551615})");
   ASSERT_TRUE(v);
-  EXPECT_EQ(encodeCompact(*v), R"({"big":18446744073709552000,"m":-9007199254740992,"n":9007199254740992})");
+  EXPECT_EQ(EncodeCompact(*v), R"({"big":18446744073709552000,"m":-9007199254740992,"n":9007199254740992})");
 }
 
 TEST(Encode, StringsAreEscapedAsGoDoes) {
@@ -59,15 +59,15 @@ TEST(Encode, StringsAreEscapedAsGoDoes) {
       {"cut\xe2\x82", R"("cut\ufffd\ufffd")"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(encodeString(c.in), c.want);
+    EXPECT_EQ(EncodeString(c.in), c.want);
   }
 }
 
 TEST(Encode, CompactAndIndentedLayouts) {
-  const auto v = parse(R"({"z": [1, {"b": null, "a": true}], "a": {}, "m": [], "k": "v"})");
+  const auto v = Parse(R"({"z": [1, {"b": null, "a": true}], "a": {}, "m": [], "k": "v"})");
   ASSERT_TRUE(v);
-  EXPECT_EQ(encodeCompact(*v), R"({"a":{},"k":"v","m":[],"z":[1,{"a":true,"b":null}]})");
-  const auto pretty = encode(*v, {.indent = "  "});
+  EXPECT_EQ(EncodeCompact(*v), R"({"a":{},"k":"v","m":[],"z":[1,{"a":true,"b":null}]})");
+  const auto pretty = Encode(*v, {.indent = "  "});
   ASSERT_TRUE(pretty);
   EXPECT_EQ(*pretty,
             "{\n"
@@ -90,14 +90,14 @@ TEST(Encode, KeysSortInByteOrder) {
   v["B"] = 2;
   v["\xc3\xa9"] = 3;  // above every ASCII key
   v["a"] = 4;
-  EXPECT_EQ(encodeCompact(v), "{\"B\":2,\"a\":4,\"b\":1,\"\xc3\xa9\":3}");
+  EXPECT_EQ(EncodeCompact(v), "{\"B\":2,\"a\":4,\"b\":1,\"\xc3\xa9\":3}");
 }
 
 TEST(Encode, NotANumberIsAnError) {
-  const auto r = encode(Value(std::nan("")));
+  const auto r = Encode(Value(std::nan("")));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "json: unsupported value: NaN");
-  EXPECT_FALSE(encode(Value(std::numeric_limits<double>::infinity())));
+  EXPECT_FALSE(Encode(Value(std::numeric_limits<double>::infinity())));
 }
 
 }  // namespace

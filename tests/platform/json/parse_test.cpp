@@ -6,7 +6,7 @@ namespace ovmcp::json {
 namespace {
 
 TEST(Parse, InvalidUtf8InStringsBecomesReplacementCharacters) {
-  const auto v = parse("{\"k\":\"a\xff" "b\"}");
+  const auto v = Parse("{\"k\":\"a\xff" "b\"}");
   ASSERT_TRUE(v) << v.error().message();
   EXPECT_EQ((*v)["k"].get<std::string>(), "a\xef\xbf\xbd" "b");
 }
@@ -23,7 +23,7 @@ TEST(Parse, ErrorsNameThePositionButNeverTheInput) {
       {"[1,]", "invalid JSON at offset 4"},
   };
   for (const auto& c : cases) {
-    const auto r = parse(c.in);
+    const auto r = Parse(c.in);
     ASSERT_FALSE(r) << c.in;
     EXPECT_EQ(r.error().message(), c.want) << c.in;
     EXPECT_EQ(r.error().message().find("s3cr3t"), std::string::npos);
@@ -31,12 +31,12 @@ TEST(Parse, ErrorsNameThePositionButNeverTheInput) {
 }
 
 TEST(Parse, RefusesNestingDeeperThanTenThousand) {
-  EXPECT_TRUE(parse(std::string(10000, '[') + std::string(10000, ']')));
-  const auto r = parse(std::string(10001, '[') + std::string(10001, ']'));
+  EXPECT_TRUE(Parse(std::string(10000, '[') + std::string(10000, ']')));
+  const auto r = Parse(std::string(10001, '[') + std::string(10001, ']'));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "exceeded max depth");
   // Brackets inside strings do not count.
-  EXPECT_TRUE(parse("\"" + std::string(20000, '[') + "\""));
+  EXPECT_TRUE(Parse("\"" + std::string(20000, '[') + "\""));
 }
 
 }  // namespace

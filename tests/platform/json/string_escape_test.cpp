@@ -16,11 +16,11 @@ TEST(EncodeString, EscapesTheSameWhereverSpecialBytesFall) {
     for (std::size_t at = 0; at < 20; ++at) {
       std::string s(24, 'a');
       s.insert(at, special);
-      const std::string encoded = encodeString(s);
-      auto back = parse(encoded);
+      const std::string encoded = EncodeString(s);
+      auto back = Parse(encoded);
       ASSERT_TRUE(back) << encoded;
-      EXPECT_EQ(back->get<std::string>(), utf8::sanitize(s)) << encoded;
-      EXPECT_EQ(encoded, encodeString(s.substr(0, at)).substr(0, at + 1) + encodeString(s.substr(at)).substr(1)) << at;
+      EXPECT_EQ(back->get<std::string>(), utf8::Sanitize(s)) << encoded;
+      EXPECT_EQ(encoded, EncodeString(s.substr(0, at)).substr(0, at + 1) + EncodeString(s.substr(at)).substr(1)) << at;
     }
   }
 }
@@ -30,11 +30,11 @@ TEST(EncodeString, RoundTripsRandomBytes) {
   for (int round = 0; round < 200; ++round) {
     std::string s(static_cast<std::size_t>(rng() % 300), '\0');
     for (auto& c : s) c = static_cast<char>(rng() % 4 == 0 ? rng() % 256 : 'a' + rng() % 26);
-    const std::string encoded = encodeString(s);
+    const std::string encoded = EncodeString(s);
     for (char c : std::string("<>&\n")) EXPECT_EQ(encoded.find(c), std::string::npos);
-    auto back = parse(encoded);
+    auto back = Parse(encoded);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->get<std::string>(), utf8::sanitize(s));
+    EXPECT_EQ(back->get<std::string>(), utf8::Sanitize(s));
   }
 }
 

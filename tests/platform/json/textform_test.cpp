@@ -35,9 +35,9 @@ TEST(TextForm, ValuesReadAsGoPrintsThem) {
       {"{}", "map[]"},
   };
   for (const auto& c : cases) {
-    const auto v = parse(c.json);
+    const auto v = Parse(c.json);
     ASSERT_TRUE(v) << c.json;
-    EXPECT_EQ(textForm(*v), c.want) << c.json;
+    EXPECT_EQ(TextForm(*v), c.want) << c.json;
   }
 }
 

@@ -37,16 +37,16 @@ TEST(SessionBus, LooksInTheRuntimeDirThenUnderRunUser) {
   const auto only = [](std::set<std::string> sockets) {
     return [sockets](const std::string& p) { return sockets.count(p) > 0; };
   };
-  EXPECT_EQ(sessionBusSocket("/xdg", 1000, only({"/xdg/bus", "/run/user/1000/bus"})), "/xdg/bus");
-  EXPECT_EQ(sessionBusSocket("/xdg", 1000, only({"/run/user/1000/bus"})), "/run/user/1000/bus");
-  EXPECT_EQ(sessionBusSocket(std::nullopt, 0, only({"/run/user/0/bus"})), "/run/user/0/bus");
-  EXPECT_EQ(sessionBusSocket("", 7, only({"/bus"})), std::nullopt);
-  EXPECT_EQ(sessionBusSocket(std::nullopt, 7, only({})), std::nullopt);
+  EXPECT_EQ(SessionBusSocket("/xdg", 1000, only({"/xdg/bus", "/run/user/1000/bus"})), "/xdg/bus");
+  EXPECT_EQ(SessionBusSocket("/xdg", 1000, only({"/run/user/1000/bus"})), "/run/user/1000/bus");
+  EXPECT_EQ(SessionBusSocket(std::nullopt, 0, only({"/run/user/0/bus"})), "/run/user/0/bus");
+  EXPECT_EQ(SessionBusSocket("", 7, only({"/bus"})), std::nullopt);
+  EXPECT_EQ(SessionBusSocket(std::nullopt, 7, only({})), std::nullopt);
 }
 
 TEST(SessionBus, AddressEscapesUnusualBytes) {
-  EXPECT_EQ(unixBusAddress("/run/user/1000/bus"), "unix:path=/run/user/1000/bus");
-  EXPECT_EQ(unixBusAddress("/tmp/a b;c=d/bus"), "unix:path=/tmp/a%20b%3bc%3dd/bus");
+  EXPECT_EQ(UnixBusAddress("/run/user/1000/bus"), "unix:path=/run/user/1000/bus");
+  EXPECT_EQ(UnixBusAddress("/tmp/a b;c=d/bus"), "unix:path=/tmp/a%20b%3bc%3dd/bus");
 }
 
 }  // namespace

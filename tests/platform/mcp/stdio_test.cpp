@@ -165,7 +165,7 @@ TEST(ServeFds, AWriteFailureIsLoggedAndEndsServing) {
   ASSERT_FALSE(served);
 #ifdef _WIN32
   const std::string expected =
-      "failed to write response: write fd " + std::to_string(out.w) + ": " + sys::windowsError(ERROR_NO_DATA).message();
+      "failed to write response: write fd " + std::to_string(out.w) + ": " + sys::WindowsError(ERROR_NO_DATA).message();
 #else
   const std::string expected = "failed to write response: write fd " + std::to_string(out.w) + ": broken pipe";
 #endif

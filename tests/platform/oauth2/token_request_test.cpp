@@ -82,7 +82,7 @@ TEST(TokenRequest, PostsTheGrantWithFormEncodedBasicAuth) {
   EXPECT_EQ(token->AccessToken, "tok");
   EXPECT_EQ(*token->Expiry, kNow + std::chrono::seconds(3600));
   EXPECT_EQ(token->Extra("scope"), "apps:read");
-  EXPECT_EQ(endpoint.authorization(), "Basic " + base64::encode("my+id%3A1:s3c%3Ar+t%25%26"));
+  EXPECT_EQ(endpoint.authorization(), "Basic " + base64::Encode("my+id%3A1:s3c%3Ar+t%25%26"));
   EXPECT_EQ(endpoint.contentType(), "application/x-www-form-urlencoded");
   EXPECT_EQ(endpoint.body(), "grant_type=client_credentials");
 }
@@ -106,15 +106,15 @@ TEST(TokenRequest, NeverShowsTheSecretEvenWhenTheServerEchoesIt) {
 
 TEST(TokenRequest, NeverShowsTheSecretInAnyEncodingTheServerEchoes) {
   const std::string secret = "CANARY s3cr/t<\"\xc3\xa9>";
-  const std::string json = json::encodeString(secret), quoted = quote(secret);
+  const std::string json = json::EncodeString(secret), quoted = Quote(secret);
   const std::vector<std::string> echoes = {
       secret,
       json.substr(1, json.size() - 2),                                       // CANARY s3cr/t\u003c\"é\u003e
       quoted.substr(1, quoted.size() - 2),                                   // CANARY s3cr/t<\"é>
-      percent::formField(secret),                                            // CANARY+s3cr%2Ft%3C%22%C3%A9%3E
-      percent::pathSegment(secret),                                          // CANARY%20s3cr%2Ft...
-      base64::encode(secret),
-      base64::encode("id:" + percent::formField(secret)),                    // the Basic credentials as sent
+      percent::FormField(secret),                                            // CANARY+s3cr%2Ft%3C%22%C3%A9%3E
+      percent::PathSegment(secret),                                          // CANARY%20s3cr%2Ft...
+      base64::Encode(secret),
+      base64::Encode("id:" + percent::FormField(secret)),                    // the Basic credentials as sent
   };
   for (const auto& echo : echoes) {
     TokenEndpoint endpoint([&](const httplib::Request&, httplib::Response& res) {

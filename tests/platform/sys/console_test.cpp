@@ -24,7 +24,7 @@ namespace {
 // Feeds the bytes of `input`, then end of input.
 Result<std::string> lineOf(const std::string& input) {
   std::size_t i = 0;
-  return readPasswordLine([&]() -> Result<int> {
+  return ReadPasswordLine([&]() -> Result<int> {
     if (i == input.size()) return -1;
     return static_cast<unsigned char>(input[i++]);
   });
@@ -48,7 +48,7 @@ TEST(SecretLine, EndsAtEnterAndEditsWithBackspace) {
 
 TEST(SecretLine, PassesReadErrorsOn) {
   int calls = 0;
-  const auto r = readPasswordLine([&]() -> Result<int> {
+  const auto r = ReadPasswordLine([&]() -> Result<int> {
     if (calls++ == 0) return 'a';
     return Fail("input/output error");
   });

@@ -48,8 +48,8 @@ class PosixFiles : public Files {
 
 #ifdef _WIN32
 // The system's own texts, which wine words differently from Windows.
-const std::string kMissing = windowsError(ERROR_FILE_NOT_FOUND).message();
-const std::string kMissingDir = windowsError(ERROR_PATH_NOT_FOUND).message();
+const std::string kMissing = WindowsError(ERROR_FILE_NOT_FOUND).message();
+const std::string kMissingDir = WindowsError(ERROR_PATH_NOT_FOUND).message();
 #else
 constexpr const char* kMissing = "no such file or directory";
 constexpr const char* kMissingDir = "no such file or directory";
@@ -115,7 +115,7 @@ TEST_F(Files, ReadOnlyAttribute) {
   EXPECT_EQ(Stat(at("ro")).value().mode, 0444u);
   auto got = WriteFileAtomic(at("ro"), "new", 0644);
   ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().message(), windowsError(ERROR_ACCESS_DENIED).message());
+  EXPECT_EQ(got.error().message(), WindowsError(ERROR_ACCESS_DENIED).message());
   EXPECT_EQ(slurp(at("ro")), "old");
   EXPECT_EQ(entries(), 1u);
   // A new file written with a mode that lacks the owner's write bit is made read-only.

@@ -20,26 +20,26 @@ namespace {
 TEST(OsError, WindowsTextsReadLikeErrnoTexts) {
   const unsigned long codes[] = {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_NO_DATA, WSAECONNREFUSED};
   for (const unsigned long code : codes) {
-    const std::string text = windowsError(code).message();
+    const std::string text = WindowsError(code).message();
     ASSERT_FALSE(text.empty()) << code;
     EXPECT_FALSE(std::isupper(static_cast<unsigned char>(text[0]))) << text;
     EXPECT_NE(text.back(), '.') << text;
     EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
   }
-  EXPECT_TRUE(windowsError(ERROR_FILE_NOT_FOUND).Is(kNotExist));
-  EXPECT_TRUE(windowsError(ERROR_PATH_NOT_FOUND).Is(kNotExist));
-  EXPECT_FALSE(windowsError(ERROR_ACCESS_DENIED).Is(kNotExist));
+  EXPECT_TRUE(WindowsError(ERROR_FILE_NOT_FOUND).Is(kNotExist));
+  EXPECT_TRUE(WindowsError(ERROR_PATH_NOT_FOUND).Is(kNotExist));
+  EXPECT_FALSE(WindowsError(ERROR_ACCESS_DENIED).Is(kNotExist));
   // Socket errors are Winsock codes, which strerror does not know.
-  EXPECT_EQ(socketErrorText(WSAECONNREFUSED), windowsError(WSAECONNREFUSED).message());
+  EXPECT_EQ(SocketErrorText(WSAECONNREFUSED), WindowsError(WSAECONNREFUSED).message());
 }
 
 #else
 
 TEST(OsError, ErrnoTextsStartInLowerCase) {
-  EXPECT_EQ(errnoError(ENOENT).message(), "no such file or directory");
-  EXPECT_TRUE(errnoError(ENOENT).Is(kNotExist));
-  EXPECT_FALSE(errnoError(EACCES).Is(kNotExist));
-  EXPECT_EQ(socketErrorText(ECONNREFUSED), "connection refused");
+  EXPECT_EQ(ErrnoError(ENOENT).message(), "no such file or directory");
+  EXPECT_TRUE(ErrnoError(ENOENT).Is(kNotExist));
+  EXPECT_FALSE(ErrnoError(EACCES).Is(kNotExist));
+  EXPECT_EQ(SocketErrorText(ECONNREFUSED), "connection refused");
 }
 
 #endif

@@ -106,7 +106,7 @@ TEST_F(Process, FailuresAreReported) {
   auto missing = sys::Run({nope, {}}, Context());
   ASSERT_FALSE(missing);
 #ifdef _WIN32
-  EXPECT_EQ(missing.error().message(), "fork/exec " + nope + ": " + windowsError(ERROR_FILE_NOT_FOUND).message());
+  EXPECT_EQ(missing.error().message(), "fork/exec " + nope + ": " + WindowsError(ERROR_FILE_NOT_FOUND).message());
 #else
   EXPECT_EQ(missing.error().message(), "fork/exec " + nope + ": no such file or directory");
 #endif
@@ -135,7 +135,7 @@ TEST_F(Process, BatchFilesGetTheirArgumentsThroughCmd) {
   for (const std::string bad : {"say \"hi\"", "%PATH%", "wow!", "line\nfeed"}) {
     auto refused = sys::Run({cmd, {bad}}, Context());
     ASSERT_FALSE(refused) << bad;
-    EXPECT_EQ(refused.error().message(), "argument " + quote(bad) + " cannot be passed safely to a batch file");
+    EXPECT_EQ(refused.error().message(), "argument " + Quote(bad) + " cannot be passed safely to a batch file");
   }
 }
 

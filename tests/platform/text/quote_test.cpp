@@ -29,7 +29,7 @@ TEST(Quote, MatchesGoQuoting) {
       {"http://localhost:8080", R"("http://localhost:8080")"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(quote(c.in), c.want) << "input: " << c.in;
+    EXPECT_EQ(Quote(c.in), c.want) << "input: " << c.in;
   }
 }
 
@@ -48,7 +48,7 @@ TEST(Visible, EscapesWhatATerminalWouldObeyAndKeepsTheRest) {
       {"stray \xff byte", "stray \xff byte"},
       {"quote \" and \\", "quote \" and \\"},
   };
-  for (const auto& c : cases) EXPECT_EQ(visible(c.in), c.want) << quote(c.in);
+  for (const auto& c : cases) EXPECT_EQ(Visible(c.in), c.want) << Quote(c.in);
 }
 
 }  // namespace

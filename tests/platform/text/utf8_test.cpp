@@ -20,8 +20,8 @@ TEST(Utf8, SanitizeReplacesEachBadByte) {
       {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(utf8::sanitize(c.in), c.want) << c.in;
-    EXPECT_EQ(utf8::valid(c.in), c.in == c.want) << c.in;
+    EXPECT_EQ(utf8::Sanitize(c.in), c.want) << c.in;
+    EXPECT_EQ(utf8::Valid(c.in), c.in == c.want) << c.in;
   }
 }
 
@@ -41,7 +41,7 @@ TEST(Utf8, UnfinishedTailIsTheStartOfACharacterStillToCome) {
       {"x\x80\x80\x80", 0},            // stray continuations
       {"\xe2\x82\xac\xe2", 1},         // whole, then the start of the next
   };
-  for (const auto& c : cases) EXPECT_EQ(utf8::unfinishedTail(c.in), c.want) << testing::PrintToString(c.in);
+  for (const auto& c : cases) EXPECT_EQ(utf8::UnfinishedTail(c.in), c.want) << testing::PrintToString(c.in);
 }
 
 }  // namespace
