@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev
   dbus gnome-keyring libsecret-tools
   zsh fish
-  clang-19 libfuzzer-19-dev libclang-rt-19-dev
+  clang-19 libfuzzer-19-dev libclang-rt-19-dev clang-format
 )
 # nodejs may come from another repository (with npm bundled); only ask Debian when absent.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build (warnings as errors) with unit and
-# end-to-end tests, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then each fuzzer for 30 seconds (scripts/fuzz.sh), then the Windows build under wine
-# (scripts/test-windows.sh).
+# Checks the formatting, builds everything and runs every test: the normal build (warnings as
+# errors) with unit and end-to-end tests, then the unit tests again under AddressSanitizer +
+# UndefinedBehaviorSanitizer, then each fuzzer for 30 seconds (scripts/fuzz.sh), then the
+# Windows build under wine (scripts/test-windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -15,6 +15,9 @@ while IFS= read -r lock; do
     (cd "$d" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 done < <(find tests bench -name package-lock.json -not -path '*/node_modules/*' 2>/dev/null)
+
+# Formatting is the machine's: a file that .clang-format would change fails the run.
+git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
 
 jobs=$(nproc)
 scripts/build.sh build -DOVMCP_WERROR=ON
