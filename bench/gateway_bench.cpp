@@ -34,7 +34,6 @@ using Micros = std::chrono::duration<double, std::micro>;
 
 constexpr std::size_t kBigBody = 4194304;
 
-
 // A child process with pipes on its standard input and output.
 class Child {
  public:
@@ -140,10 +139,11 @@ class BareCurl {
     headers_ = curl_slist_append(nullptr, "Accept: application/json");
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
     curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "gzip");
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) {
-      static_cast<std::string*>(u)->append(p, s * n);
-      return s * n;
-    });
+    curl_easy_setopt(
+        easy_, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) {
+          static_cast<std::string*>(u)->append(p, s * n);
+          return s * n;
+        });
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
   }
   ~BareCurl() {
@@ -182,8 +182,10 @@ void startup(const std::vector<std::string>& tmpl, const std::string& base) {
     c.Finish();
     spawnOnly.push_back(Micros(Clock::now() - t0).count() / 1000);
   }
-  std::printf("start to tools/list reply      median %7.2f ms   p90 %7.2f ms   min %7.2f ms   (spawn+exit of /bin/true: %.2f ms)\n",
-              median(toList), percentile(toList, 0.9), *std::min_element(toList.begin(), toList.end()), median(spawnOnly));
+  std::printf(
+      "start to tools/list reply      median %7.2f ms   p90 %7.2f ms   min %7.2f ms   (spawn+exit of /bin/true: %.2f "
+      "ms)\n",
+      median(toList), percentile(toList, 0.9), *std::min_element(toList.begin(), toList.end()), median(spawnOnly));
 }
 
 }  // namespace
@@ -238,8 +240,8 @@ int main(int argc, char** argv) {
     if (r.Header("User-Agent").rfind("ov-mcp/", 0) == 0) gatewayPorts.insert(r.remotePort);
   }
   const double g = median(gatewayBlocks), b = median(bareBlocks);
-  std::printf("1,000 sequential tools/call    %7.1f us per call   bare libcurl GET %6.1f us   ratio %.2fx%s\n", g, b, g / b,
-              errors ? "   (some calls returned errors!)" : "");
+  std::printf("1,000 sequential tools/call    %7.1f us per call   bare libcurl GET %6.1f us   ratio %.2fx%s\n", g, b,
+              g / b, errors ? "   (some calls returned errors!)" : "");
   std::printf("TCP connections for those calls %zu\n", gatewayPorts.size());
   const auto [rss1k, hwm1k] = server.Memory();
 
@@ -249,7 +251,8 @@ int main(int argc, char** argv) {
   }
   const auto [rss10k, hwm10k] = server.Memory();
   std::printf("server memory, small bodies    RSS %.1f MiB after 1,100 calls, %.1f MiB after 10,100; peak %.1f MiB\n",
-              static_cast<double>(rss1k) / 1024, static_cast<double>(rss10k) / 1024, static_cast<double>(hwm10k) / 1024);
+              static_cast<double>(rss1k) / 1024, static_cast<double>(rss10k) / 1024,
+              static_cast<double>(hwm10k) / 1024);
 
   std::vector<double> bigGateway, bigBare;
   const std::string bigURL = base + "/api/audit/v1/logs";
@@ -264,8 +267,9 @@ int main(int argc, char** argv) {
     bigBare.push_back(Micros(Clock::now() - t0).count() / 1000);
   }
   const auto [rssBig, hwmBig] = server.Memory();
-  std::printf("4 MiB result via tools/call    %7.2f ms   bare libcurl GET %6.2f ms   ratio %.2fx%s\n", median(bigGateway),
-              median(bigBare), median(bigGateway) / median(bigBare), errors ? "   (some calls returned errors!)" : "");
+  std::printf("4 MiB result via tools/call    %7.2f ms   bare libcurl GET %6.2f ms   ratio %.2fx%s\n",
+              median(bigGateway), median(bigBare), median(bigGateway) / median(bigBare),
+              errors ? "   (some calls returned errors!)" : "");
   std::printf("server memory, 4 MiB bodies    RSS %.1f MiB; peak %.1f MiB\n", static_cast<double>(rssBig) / 1024,
               static_cast<double>(hwmBig) / 1024);
   (void)hwm1k;

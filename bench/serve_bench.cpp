@@ -34,7 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-
 // Starts argv with pipes on its standard input and output; standard error is inherited.
 struct Spawned {
   pid_t pid = -1;
@@ -150,8 +149,10 @@ int main(int argc, char** argv) {
     lookup.push_back(l);
     trueOnly.push_back(t);
   }
-  std::printf("serve: start to tools/list reply   median %6.2f ms   p90 %6.2f ms\n", median(serve), percentile(serve, 0.9));
-  std::printf("bare Secret Service lookup process median %6.2f ms   p90 %6.2f ms\n", median(lookup), percentile(lookup, 0.9));
+  std::printf("serve: start to tools/list reply   median %6.2f ms   p90 %6.2f ms\n", median(serve),
+              percentile(serve, 0.9));
+  std::printf("bare Secret Service lookup process median %6.2f ms   p90 %6.2f ms\n", median(lookup),
+              percentile(lookup, 0.9));
   std::printf("spawn and exit of /bin/true        median %6.2f ms\n", median(trueOnly));
   std::printf("in this process: first keyring call (connects) %.2f ms, a lookup on the open connection %.2f ms\n",
               firstSave, warmLookup);

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto original = jsonc::Parse(content);
   if (original) check(jsonc::Serialize(*original) == content);
 
-  static const json::Value entry = {{"command", "ov-mcp"}, {"args", {"serve", "--enable-writes"}}, {"env", json::Value::object()}};
+  static const json::Value entry = {
+      {"command", "ov-mcp"}, {"args", {"serve", "--enable-writes"}}, {"env", json::Value::object()}};
   const auto patched = install::patchServerEntry(content, containerKey, serverName, entry);
   if (!patched) {
     check(!patched.error().message().empty());

@@ -8,8 +8,7 @@ Result<mcpcore::AuthProvider> Provider(const Context& ctx, const credstore::Cred
   if (!source) return Fail(source.error());
   auto baseURL = record.BaseURL();
   if (!baseURL) return Fail(baseURL.error());
-  const mcpcore::CallTarget target{
-      std::make_shared<Transport>(*source, options.baseOrDefault()), *baseURL};
+  const mcpcore::CallTarget target{std::make_shared<Transport>(*source, options.baseOrDefault()), *baseURL};
   return mcpcore::AuthProvider([target](const Context&) -> Result<mcpcore::CallTarget> { return target; });
 }
 

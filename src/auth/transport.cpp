@@ -2,10 +2,7 @@
 #include "platform/text/chars.hpp"
 
 namespace ovmcp::auth {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::string authorizationScheme(std::string_view tokenType) {
   if (tokenType.empty() || text::EqualFold(tokenType, "bearer")) return "Bearer";

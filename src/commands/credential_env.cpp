@@ -4,8 +4,6 @@
 
 namespace ovmcp::commands {
 
-CredentialEnv DefaultCredentialEnv() {
-  return CredentialEnv{keyring::System(), sys::ReadSecretLine, auth::Options{}};
-}
+CredentialEnv DefaultCredentialEnv() { return CredentialEnv{keyring::System(), sys::ReadSecretLine, auth::Options{}}; }
 
 }  // namespace ovmcp::commands

@@ -16,7 +16,9 @@ cli::Command installCmd() {
       "Install ov-mcp into a supported MCP client config.\n"
       "\n"
       "Pass the target agent as a positional argument, e.g. `ov-mcp install claude`.\n"
-      "Supported agents: " + install::AgentList() + "\n"
+      "Supported agents: " +
+      install::AgentList() +
+      "\n"
       "\n"
       "Where the config is written:\n"
       "- cursor:   <workspace>/.cursor/mcp.json   (or ~/.cursor/mcp.json with --global)\n"
@@ -34,16 +36,19 @@ cli::Command installCmd() {
       "registered; without it the client picks its own default (local). Other agents\n"
       "manage their own config location and ignore --scope.\n"
       "\n"
-      "Aliases:" + aliases;
+      "Aliases:" +
+      aliases;
   c.flags = {
       cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
       cli::Flag::Text("command", "Command path to install; defaults to the current ov-mcp executable"),
       cli::Flag::Switch("enable-writes", "Install a configuration that runs `serve --enable-writes`"),
       cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
-      cli::Flag::Text("scope",
-                      "For claude-code only: register the server in this scope (local, user, or project); defaults to the "
-       "client's own default (local)"),
-      cli::Flag::Switch("global", "For cursor/vscode/opencode: write to the agent's global config instead of the workspace root"),
+      cli::Flag::Text(
+          "scope",
+          "For claude-code only: register the server in this scope (local, user, or project); defaults to the "
+          "client's own default (local)"),
+      cli::Flag::Switch("global",
+                        "For cursor/vscode/opencode: write to the agent's global config instead of the workspace root"),
   };
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();

@@ -7,8 +7,8 @@
 #include "credstore/store.hpp"
 #include "platform/sys/console.hpp"
 #include "platform/sys/process.hpp"
-#include "platform/text/utf8.hpp"
 #include "platform/text/chars.hpp"
+#include "platform/text/utf8.hpp"
 
 namespace ovmcp::commands {
 namespace {
@@ -160,10 +160,11 @@ cli::Command loginCmd(CredentialEnv env) {
   cli::Command c;
   c.use = "login";
   c.shortHelp = "Store Varnetis API client credentials in the OS keychain";
-  c.longHelp = "Store the client_id, client_secret and host for a Varnetis API client.\nHost is the API root, one of: " +
-               credstore::ProductionHostList() +
-               ". Local HTTP hosts require --allow-local-http.\nCredentials are verified by minting a token before "
-               "they are saved; pass --no-verify to skip this.";
+  c.longHelp =
+      "Store the client_id, client_secret and host for a Varnetis API client.\nHost is the API root, one of: " +
+      credstore::ProductionHostList() +
+      ". Local HTTP hosts require --allow-local-http.\nCredentials are verified by minting a token before "
+      "they are saved; pass --no-verify to skip this.";
   c.flags = {
       cli::Flag::Text("client-id", "OAuth client ID"),
       cli::Flag::Switch("client-secret-stdin", "Read the OAuth client secret from one line of stdin"),

@@ -24,8 +24,7 @@ Result<void> reportToken(const Context& ctx, std::ostream& out, const credstore:
   if (!source) return Fail(source.error());
   auto token = (*source)->GetToken();
   if (!token) return Wrap("failed to obtain token: ", token.error());
-  out << "Token:     ok (expires " << (token->Expiry ? sys::FormatRFC3339Local(*token->Expiry) : kZeroInstant)
-      << ")\n";
+  out << "Token:     ok (expires " << (token->Expiry ? sys::FormatRFC3339Local(*token->Expiry) : kZeroInstant) << ")\n";
   if (const auto scope = token->Extra("scope"); scope.is_string() && !scope.get<std::string>().empty()) {
     out << "Scopes:    " << Visible(scope.get<std::string>()) << "\n";
   }

@@ -22,7 +22,8 @@ bool allDigits(std::string_view s) { return s.find_first_not_of("0123456789") ==
 void splitHostPort(std::string_view hostPort, std::string& name, std::string& port) {
   name = hostPort;
   port.clear();
-  if (const auto colon = hostPort.rfind(':'); colon != std::string_view::npos && allDigits(hostPort.substr(colon + 1))) {
+  if (const auto colon = hostPort.rfind(':');
+      colon != std::string_view::npos && allDigits(hostPort.substr(colon + 1))) {
     name = hostPort.substr(0, colon);
     port = hostPort.substr(colon + 1);
   }
@@ -95,9 +96,7 @@ Result<std::string> Credentials::BaseURL() const {
   return "https://" + *host;
 }
 
-std::vector<std::string> ProductionHosts() {
-  return {build::kProductionHosts.begin(), build::kProductionHosts.end()};
-}
+std::vector<std::string> ProductionHosts() { return {build::kProductionHosts.begin(), build::kProductionHosts.end()}; }
 
 std::string ProductionHostList() {
   std::string out;

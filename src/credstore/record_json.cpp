@@ -42,9 +42,10 @@ Result<Credentials> DecodeJSON(std::string_view text) {
   if (!parsed) return Fail(parsed.error());
   Credentials record;
   if (parsed->is_null()) return record;
-  if (!parsed->is_object()) return Fail(std::string("cannot decode ") + typeName(*parsed) + " into the credentials record");
-  for (const auto& [key, field] : {std::pair{"client_id", &record.ClientID}, std::pair{"client_secret", &record.ClientSecret},
-                                   std::pair{"host", &record.Host}}) {
+  if (!parsed->is_object())
+    return Fail(std::string("cannot decode ") + typeName(*parsed) + " into the credentials record");
+  for (const auto& [key, field] : {std::pair{"client_id", &record.ClientID},
+                                   std::pair{"client_secret", &record.ClientSecret}, std::pair{"host", &record.Host}}) {
     if (auto ok = readText(*parsed, key, *field); !ok) return Fail(ok.error());
   }
   if (const auto it = parsed->find("allow_local_http"); it != parsed->end() && !it->is_null()) {

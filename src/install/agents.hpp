@@ -12,7 +12,7 @@
 namespace ovmcp::install {
 
 struct Agent {
-  std::string_view name;   // canonical
+  std::string_view name;        // canonical
   std::string_view alias = {};  // another name users may type; "" when none
 
   // An agent that reads a JSON-with-comments config file: where the file is for the request,

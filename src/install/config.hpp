@@ -10,19 +10,19 @@
 namespace ovmcp::install {
 
 struct installConfig {
-  std::string agent;         // a canonical agent name once selected
-  std::string command;       // the program the agent is to start
-  bool enableWrites = false; // register `serve --enable-writes`
-  std::string serverName;    // the name the server is registered under
-  std::string scope;         // claude-code's registration scope; "" leaves it to claude
-  bool global = false;       // the agent's per-user config instead of the workspace's
-  std::string baseDir;       // workspace root; "" means workspaceRoot finds it
-  std::string homeDir;       // home directory; "" means the system's
+  std::string agent;          // a canonical agent name once selected
+  std::string command;        // the program the agent is to start
+  bool enableWrites = false;  // register `serve --enable-writes`
+  std::string serverName;     // the name the server is registered under
+  std::string scope;          // claude-code's registration scope; "" leaves it to claude
+  bool global = false;        // the agent's per-user config instead of the workspace's
+  std::string baseDir;        // workspace root; "" means workspaceRoot finds it
+  std::string homeDir;        // home directory; "" means the system's
   // Progress lines and a delegated tool's standard output go to `out`, its standard error to
   // `err`; runInstall falls back to the process's streams when they are unset.
   std::ostream* out = nullptr;
   std::ostream* err = nullptr;
-  Context ctx;               // a delegated tool is stopped when this ends
+  Context ctx;  // a delegated tool is stopped when this ends
 };
 
 // "serve", then "--enable-writes" when asked for.

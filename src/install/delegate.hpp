@@ -9,9 +9,9 @@
 namespace ovmcp::install {
 
 struct delegatedCommand {
-  std::string program;             // "claude", "codex" or "droid"
+  std::string program;  // "claude", "codex" or "droid"
   std::vector<std::string> args;
-  bool delegated = false;          // false for agents that are not delegated
+  bool delegated = false;  // false for agents that are not delegated
 };
 
 // The tool and arguments by which the request's agent adds the server.

@@ -31,8 +31,8 @@ Result<void> validateScope(std::string_view agent, std::string_view scope) {
   }
   const Agent* a = FindAgent(agent);
   if (a == nullptr || !a->takesScope) {
-    return Fail("--scope is only supported with --agent " + AgentNamesWhere([](const Agent& x) { return x.takesScope; }) +
-                ", not " + Quote(agent));
+    return Fail("--scope is only supported with --agent " +
+                AgentNamesWhere([](const Agent& x) { return x.takesScope; }) + ", not " + Quote(agent));
   }
   return {};
 }

@@ -2,10 +2,10 @@
 
 #include "mcpcore/response.hpp"
 #include "platform/json/textform.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/percent.hpp"
 #include "platform/text/quote.hpp"
 #include "platform/text/utf8.hpp"
-#include "platform/text/chars.hpp"
 
 namespace ovmcp::mcpcore {
 namespace {
@@ -27,7 +27,8 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
 bool validMethod(std::string_view m) {
   if (m.empty()) return false;
   for (unsigned char c : m) {
-    const bool tchar = std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    const bool tchar =
+        std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
     if (!tchar) return false;
   }
   return true;
@@ -40,15 +41,21 @@ const json::Value& emptyObject() {
 
 }  // namespace
 
-forwarder::forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout, bool readOnly)
-    : route_(std::move(route)), provider_(std::move(provider)), logger_(std::move(logger)), timeout_(timeout), readOnly_(readOnly) {}
+forwarder::forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout,
+                     bool readOnly)
+    : route_(std::move(route)),
+      provider_(std::move(provider)),
+      logger_(std::move(logger)),
+      timeout_(timeout),
+      readOnly_(readOnly) {}
 
 std::expected<std::string, mcp::CallToolResult> bindPath(const json::Value& arguments, const Route& route) {
   std::string path = route.Path;
   for (const std::string& name : route.PathParams) {
     const auto text = argumentText(arguments, name);
     const std::string_view value = text ? text::TrimSpace(*text) : std::string_view();
-    if (value.empty()) return std::unexpected(mcp::CallToolResult::Error("missing required path parameter " + Quote(name)));
+    if (value.empty())
+      return std::unexpected(mcp::CallToolResult::Error("missing required path parameter " + Quote(name)));
     replaceAll(path, "{" + name + "}", percent::PathSegment(value));
   }
   return path;

@@ -23,10 +23,12 @@ class forwarder {
   Result<mcp::CallToolResult> handle(const Context& ctx, const mcp::CallToolRequest& request) const;
 
   // The HTTP request for url and body, with "Accept" and, for routes with a body, "Content-Type".
-  Result<http::Request> newRequest(const Context& ctx, const http::URL& url, const std::optional<std::string>& body) const;
+  Result<http::Request> newRequest(const Context& ctx, const http::URL& url,
+                                   const std::optional<std::string>& body) const;
 
   // Sends the request through transport within the time limit and shapes the response.
-  Result<mcp::CallToolResult> doRequest(const Context& ctx, const http::URL& url, const std::optional<std::string>& body,
+  Result<mcp::CallToolResult> doRequest(const Context& ctx, const http::URL& url,
+                                        const std::optional<std::string>& body,
                                         const std::shared_ptr<http::Transport>& transport) const;
 
   const Route& route() const { return route_; }

@@ -50,7 +50,8 @@ Result<void> Register(mcp::Server* server, const AuthProvider& provider, const s
   }
   for (const Route& route : routes) {
     if (opts.readOnly && route.Method != "GET") continue;
-    if (auto added = addTool(*server, annotateTool("", route), route, provider, opts.logger, opts.timeout, opts.readOnly);
+    if (auto added =
+            addTool(*server, annotateTool("", route), route, provider, opts.logger, opts.timeout, opts.readOnly);
         !added) {
       return added;
     }
@@ -70,7 +71,8 @@ Result<void> registerAliases(mcp::Server& server, const AuthProvider& provider, 
   for (const auto& [alias, target] : aliases) {
     const auto it = byName.find(target);
     if (it == byName.end()) return Fail("mcpcore: alias " + Quote(alias) + " targets unknown tool " + Quote(target));
-    if (auto added = addTool(server, annotateTool(alias, *it->second), *it->second, provider, logger, timeout, readOnly);
+    if (auto added =
+            addTool(server, annotateTool(alias, *it->second), *it->second, provider, logger, timeout, readOnly);
         !added) {
       return added;
     }

@@ -61,8 +61,8 @@ oauth2::Token tokenOfType(std::string type) {
 
 TEST(AuthorizationScheme, NormalisesKnownTypesAndKeepsOthers) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", "Bearer"},  {"bearer", "Bearer"}, {"BEARER", "Bearer"}, {"mac", "MAC"},
-      {"Basic", "Basic"}, {"DPoP", "DPoP"},  {"bearer2", "bearer2"},
+      {"", "Bearer"},     {"bearer", "Bearer"}, {"BEARER", "Bearer"},   {"mac", "MAC"},
+      {"Basic", "Basic"}, {"DPoP", "DPoP"},     {"bearer2", "bearer2"},
   };
   for (const auto& [type, scheme] : cases) EXPECT_EQ(authorizationScheme(type), scheme) << type;
 }

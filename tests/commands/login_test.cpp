@@ -28,7 +28,8 @@ class LoginTest : public ::testing::Test {
   // A `kv` on PATH that records its arguments and input, says something on standard error,
   // then prints `out` and exits with `status`.
   void fakeKv(const std::string& out, int status = 0) {
-    testsupport::installFakeTool(bin.path(), "kv", {.record = bin / "kv", .out = out, .err = "kv noise on stderr\n", .exit = status});
+    testsupport::installFakeTool(bin.path(), "kv",
+                                 {.record = bin / "kv", .out = out, .err = "kv noise on stderr\n", .exit = status});
   }
 };
 
@@ -47,7 +48,8 @@ TEST_F(LoginTest, StdinModeNeedsAClientID) {
 
 TEST_F(LoginTest, StdinModeReadsOneLineAndLeavesTheRest) {
   std::istringstream in(std::string("  ") + kCanary + " \r\nnext line\n");
-  const auto run = runCommand(loginCmd(env), {{"client-id", "id"}, {"client-secret-stdin", "true"}, {"no-verify", "true"}}, in);
+  const auto run =
+      runCommand(loginCmd(env), {{"client-id", "id"}, {"client-secret-stdin", "true"}, {"no-verify", "true"}}, in);
   ASSERT_EQ(run.outcome(), "ok");
   EXPECT_EQ(storedRecord(*store),
             R"({"client_id":"id","client_secret":"  )" + std::string(kCanary) + R"( ","host":")" + P + "\"}");
@@ -69,13 +71,16 @@ TEST_F(LoginTest, TextThatIsNotUTF8IsRefusedBeforeAnyRequest) {
   const struct {
     std::string id, secret, want;
   } cases[] = {
-      {"id", "s3cr\xff" "et", "client secret is not valid UTF-8"},
+      {"id",
+       "s3cr\xff"
+       "et",
+       "client secret is not valid UTF-8"},
       {"\xc3(d", "secret", "client id is not valid UTF-8"},
   };
   for (const auto& c : cases) {
-    const auto run = login({{"client-id", c.id}, {"client-secret-stdin", "true"}, {"host", api.origin()},
-                            {"allow-local-http", "true"}},
-                           c.secret + "\n");
+    const auto run = login(
+        {{"client-id", c.id}, {"client-secret-stdin", "true"}, {"host", api.origin()}, {"allow-local-http", "true"}},
+        c.secret + "\n");
     EXPECT_EQ(run.outcome(), c.want);
     EXPECT_EQ(run.out + run.err, "");
   }

@@ -78,11 +78,12 @@ TEST_F(ServeTest, OffersTheReadToolsOrAllToolsWithWrites) {
 }
 
 TEST_F(ServeTest, MintsTheFirstTokenOnTheFirstToolCallAndReusesIt) {
-  const auto run = serve(call(1, "initialize", R"({"protocolVersion":"2025-03-26","capabilities":{},"clientInfo":{"name":"t","version":"1"}})") +
-                         call(2, "tools/list") +
-                         call(3, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"app-7"}})") +
-                         call(4, "tools/call", R"({"name":"AssetsDelete","arguments":{"id":"a1"}})"),
-                         true);
+  const auto run = serve(
+      call(1, "initialize",
+           R"({"protocolVersion":"2025-03-26","capabilities":{},"clientInfo":{"name":"t","version":"1"}})") +
+          call(2, "tools/list") + call(3, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"app-7"}})") +
+          call(4, "tools/call", R"({"name":"AssetsDelete","arguments":{"id":"a1"}})"),
+      true);
   ASSERT_EQ(run.outcome(), "ok");
   const auto all = replies(run.out);
   ASSERT_EQ(all.size(), 4u);
@@ -107,7 +108,8 @@ TEST_F(ServeTest, ATokenFailureBecomesAnErrorResultAndServingGoesOn) {
   refusing.status = 401;
   refusing.body = std::string(R"({"error":"invalid_client","error_description":")") + kCanary + "\"}";
   api.SetToken(refusing);
-  const auto run = serve(call(1, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"x"}})") + call(2, "ping"));
+  const auto run =
+      serve(call(1, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"x"}})") + call(2, "ping"));
   ASSERT_EQ(run.outcome(), "ok");
   const auto all = replies(run.out);
   ASSERT_EQ(all.size(), 2u);

@@ -39,12 +39,13 @@ TEST_F(StatusTest, ShowsHostClientTokenScopesAndPing) {
 }
 
 TEST_F(StatusTest, LeavesOutEmptyOrMissingScopesAndShowsTheZeroInstantWithoutLifetime) {
-  for (const std::string body : {R"({"access_token":"t"})", R"({"access_token":"t","scope":""})",
-                                 R"({"access_token":"t","scope":["a"]})"}) {
+  for (const std::string body :
+       {R"({"access_token":"t"})", R"({"access_token":"t","scope":""})", R"({"access_token":"t","scope":["a"]})"}) {
     api.token.body = body;
     const auto run = status();
     ASSERT_EQ(run.outcome(), "ok") << body;
-    EXPECT_EQ(run.out, head() + "Token:     ok (expires 0001-01-01T00:00:00Z)\nAPI:       ok (GET /api/apps/v1 -> 200)\n")
+    EXPECT_EQ(run.out,
+              head() + "Token:     ok (expires 0001-01-01T00:00:00Z)\nAPI:       ok (GET /api/apps/v1 -> 200)\n")
         << body;
   }
 }

@@ -30,7 +30,8 @@ TEST_F(StoreTest, SaveStoresTheCompactJSONOfTheNormalisedRecord) {
   EXPECT_EQ(stored(), R"({"client_id":"id\u003c\u0026\u003e","client_secret":"s\"ec","host":")" + P + "\"}");
 
   ASSERT_TRUE(SaveWithOptions(keyring, {"id", "sec", "localhost:8080", false}, {.AllowLocalHTTP = true}));
-  EXPECT_EQ(stored(), R"({"client_id":"id","client_secret":"sec","host":"http://localhost:8080","allow_local_http":true})");
+  EXPECT_EQ(stored(),
+            R"({"client_id":"id","client_secret":"sec","host":"http://localhost:8080","allow_local_http":true})");
 }
 
 TEST_F(StoreTest, SaveThenLoadGivesTheNormalisedRecord) {
@@ -92,7 +93,8 @@ TEST_F(StoreTest, LoadExplainsPlantedRecordsWithoutShowingTheirBytes) {
 }
 
 TEST_F(StoreTest, LoadAcceptsALocalHostWithTheOptInAndLeavesTheTextAsStored) {
-  const std::string planted = R"({"client_id":"i","client_secret":"s","host":"localhost:8080","allow_local_http":true,"x":1})";
+  const std::string planted =
+      R"({"client_id":"i","client_secret":"s","host":"localhost:8080","allow_local_http":true,"x":1})";
   plant(planted);
   EXPECT_EQ(Load(keyring).value(), (Credentials{"i", "s", "http://localhost:8080", true}));
   EXPECT_EQ(stored(), planted);

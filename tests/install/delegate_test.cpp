@@ -52,7 +52,8 @@ TEST(DelegatedInvocation, ProgramAndArgumentsPerAgent) {
   droid.enableWrites = true;
   const std::vector<Case> cases = {
       {request("claude-code"), "claude", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}},
-      {scoped, "claude",
+      {scoped,
+       "claude",
        {"mcp", "add", "varnetis", "--scope", "user", "--", "/opt/ov mcp/ov-mcp", "serve", "--enable-writes"}},
       {request("codex"), "codex", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}},
       {droid, "droid", {"mcp", "add", "varnetis", "'/opt/ov mcp/ov-mcp' serve --enable-writes"}},
@@ -81,11 +82,9 @@ class DelegateInstall : public ::testing::Test {
   void SetUp() override { path.emplace("PATH", bin.path()); }
 
   std::string fakeTool(const std::string& name, int status) {
-    return testsupport::installFakeTool(bin.path(), name,
-                                    {.record = records / name,
-                                     .out = "out from " + name + "\n",
-                                     .err = "err from " + name + "\n",
-                                     .exit = status});
+    return testsupport::installFakeTool(
+        bin.path(), name,
+        {.record = records / name, .out = "out from " + name + "\n", .err = "err from " + name + "\n", .exit = status});
   }
 
   Args recordedArgs(const std::string& name) { return testsupport::recordedArgs(records / name); }

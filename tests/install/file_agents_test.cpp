@@ -86,11 +86,13 @@ TEST_F(FileAgents, CursorInASubdirectoryOfARepositoryWritesAtTheRepositoryRoot) 
   cfg.baseDir.clear();
   ASSERT_TRUE(runInstall(cfg));
   const std::string path = work / ".cursor/mcp.json";
-  EXPECT_EQ(out.str(), "Installing varnetis for cursor\n"
-                       "  Config:  " + path + "\n"
-                       "  Command: '/opt/ov mcp/ov-mcp' serve\n" +
-                       workspaceScopeLine("cursor") +
-                       "Installed varnetis into " + path + "\n");
+  EXPECT_EQ(out.str(),
+            "Installing varnetis for cursor\n"
+            "  Config:  " +
+                path +
+                "\n"
+                "  Command: '/opt/ov mcp/ov-mcp' serve\n" +
+                workspaceScopeLine("cursor") + "Installed varnetis into " + path + "\n");
   EXPECT_EQ(storedEntry(path, "mcpServers"),
             json::Value({{"type", "stdio"}, {"command", kCommand}, {"args", {"serve"}}}));
   EXPECT_EQ(modeOf(path), kept(0644));
@@ -131,10 +133,14 @@ TEST_F(FileAgents, CopilotIsPrivateAndListsAllTools) {
             json::Value({{"type", "local"}, {"command", kCommand}, {"args", {"serve"}}, {"tools", {"*"}}}));
   EXPECT_EQ(modeOf(path), kept(0600));
   // Three announcement lines: no scope line for an agent without workspaces.
-  EXPECT_EQ(out.str(), "Installing varnetis for copilot\n"
-                       "  Config:  " + path + "\n"
-                       "  Command: '/opt/ov mcp/ov-mcp' serve\n"
-                       "Installed varnetis into " + path + "\n");
+  EXPECT_EQ(out.str(),
+            "Installing varnetis for copilot\n"
+            "  Config:  " +
+                path +
+                "\n"
+                "  Command: '/opt/ov mcp/ov-mcp' serve\n"
+                "Installed varnetis into " +
+                path + "\n");
 }
 
 TEST_F(FileAgents, AnExistingFileKeepsItsMode) {
@@ -165,8 +171,7 @@ TEST_F(FileAgents, OpenCodePrefersTheJsoncFile) {
     installConfig cfg = request("opencode");
     cfg.baseDir = ws.path();
     ASSERT_TRUE(runInstall(cfg));
-    EXPECT_EQ(storedEntry(ws / c.edited, "mcp"),
-              json::Value({{"type", "local"}, {"command", {kCommand, "serve"}}}));
+    EXPECT_EQ(storedEntry(ws / c.edited, "mcp"), json::Value({{"type", "local"}, {"command", {kCommand, "serve"}}}));
     const std::string other = c.edited == "opencode.json" ? "opencode.jsonc" : "opencode.json";
     if (fs::exists(ws / other)) {
       EXPECT_EQ(readFile(ws / other), c.json && other == "opencode.json" ? "{}\n" : "// mine\n{}\n");
@@ -203,7 +208,7 @@ TEST_F(FileAgents, EnableWritesAddsTheSwitchEverywhere) {
 TEST_F(FileAgents, AwkwardNamesAndCommandsReachTheFileIntact) {
   installConfig cfg = request("cursor");
   cfg.serverName = "my \"odd\" \\ sérver";
-  cfg.command = "bin/ov mcp\\ov-mcp 'x'";  // relative: written as typed
+  cfg.command = "bin/ov mcp\\ov-mcp 'x'";    // relative: written as typed
   for (int round = 0; round < 2; ++round) {  // create, then patch
     ASSERT_TRUE(runInstall(cfg));
     EXPECT_EQ(storedEntry(work / ".cursor/mcp.json", "mcpServers", cfg.serverName)["command"], cfg.command);
@@ -219,12 +224,16 @@ TEST_F(FileAgents, ABrokenConfigFailsAfterTheAnnouncementAndStaysAsItWas) {
   writeFile(path, "{\n  \"mcpServers\": {\n}\n", 0600);
   auto got = runInstall(request("cursor"));
   ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().message(), "update " + path + ": line 4, column 1: unexpected end of input after object member value");
+  EXPECT_EQ(got.error().message(),
+            "update " + path + ": line 4, column 1: unexpected end of input after object member value");
   EXPECT_EQ(readFile(path), "{\n  \"mcpServers\": {\n}\n");
-  EXPECT_EQ(out.str(), "Installing varnetis for cursor\n"
-                       "  Config:  " + path + "\n"
-                       "  Command: '/opt/ov mcp/ov-mcp' serve\n" +
-                       workspaceScopeLine("cursor"));
+  EXPECT_EQ(out.str(),
+            "Installing varnetis for cursor\n"
+            "  Config:  " +
+                path +
+                "\n"
+                "  Command: '/opt/ov mcp/ov-mcp' serve\n" +
+                workspaceScopeLine("cursor"));
 }
 
 TEST(FileConfigPaths, PerUserFilesByOperatingSystem) {

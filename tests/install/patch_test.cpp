@@ -73,7 +73,8 @@ TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
     jsonc::Member* entry = findMember(container->value, "varnetis");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(jsonc::Serialize(entry->value).substr(entry->value.before.size()), json::EncodeCompact(fixtureEntry()))
-        << doc << "\n---\n" << *got;
+        << doc << "\n---\n"
+        << *got;
 
     // Members keep their places (new ones come last), so every other member is compared with
     // the one at its index, name, comments and all.
@@ -102,12 +103,9 @@ TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
 
 TEST(SetObjectMember, NamesAreWrittenWithOnlyTheEscapesJsonNeeds) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"my server", R"({"my server": 1})"},
-      {"say \"hi\"", R"({"say \"hi\"": 1})"},
-      {"C:\\tools", R"({"C:\\tools": 1})"},
-      {"<a&b>", R"({"<a&b>": 1})"},
-      {"größe 😀", R"({"größe 😀": 1})"},
-      {"tab\there", R"({"tab\there": 1})"},
+      {"my server", R"({"my server": 1})"}, {"say \"hi\"", R"({"say \"hi\"": 1})"},
+      {"C:\\tools", R"({"C:\\tools": 1})"}, {"<a&b>", R"({"<a&b>": 1})"},
+      {"größe 😀", R"({"größe 😀": 1})"},     {"tab\there", R"({"tab\there": 1})"},
   };
   for (const auto& [name, want] : cases) {
     auto obj = jsonc::Parse("{}");

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "install/workspace.hpp"
 #include "install/test_support.hpp"
+#include "install/workspace.hpp"
 #include "platform/sys/env.hpp"
 
 namespace ovmcp::install {
@@ -28,7 +28,10 @@ TEST(PrepareInstall, ChecksRunInOrderWithTheirMessages) {
   const std::vector<Case> cases = {
       {{"cursor", "vscode"}, "", "", false, "error: accepts at most 1 arg(s), received 2"},
       {{}, "", "", false, "error: install requires a target agent.\nSupported agents: " + supported},
-      {{"claude"}, "claude-desktop", "", false,
+      {{"claude"},
+       "claude-desktop",
+       "",
+       false,
        "error: specify the agent once: positional \"claude\" and --agent \"claude-desktop\" disagree"},
       {{"cursor"}, "cursor", "", false, "cursor"},
       {{}, "cursor", "", false, "cursor"},
@@ -39,11 +42,19 @@ TEST(PrepareInstall, ChecksRunInOrderWithTheirMessages) {
       {{"claude-code"}, "", "User", false, "error: invalid --scope \"User\": must be local, user, or project"},
       {{"cursor"}, "", "global", false, "error: invalid --scope \"global\": must be local, user, or project"},
       {{"claude-code"}, "", "project", false, "claude-code"},
-      {{"claude"}, "", "", true, "error: --global is only supported for cursor, vscode, or opencode, not \"claude-desktop\""},
+      {{"claude"},
+       "",
+       "",
+       true,
+       "error: --global is only supported for cursor, vscode, or opencode, not \"claude-desktop\""},
       {{"opencode"}, "", "", true, "opencode"},
       {{"nope"}, "", "project", false, "error: --scope is only supported with --agent claude-code, not \"nope\""},
       {{"nope"}, "", "", true, "error: --global is only supported for cursor, vscode, or opencode, not \"nope\""},
-      {{"claude-code"}, "", "user", true, "error: --global is only supported for cursor, vscode, or opencode, not \"claude-code\""},
+      {{"claude-code"},
+       "",
+       "user",
+       true,
+       "error: --global is only supported for cursor, vscode, or opencode, not \"claude-code\""},
   };
   for (const auto& c : cases) {
     installConfig flags;

@@ -118,7 +118,8 @@ TEST_F(WriteServerEntry, BadInputLeavesTheFileAsItWas) {
     std::string message;  // after "update <path>: "
   };
   const std::vector<Case> cases = {
-      {"syntax.json", "{\n  \"a\": 1,,\n}\n", "line 2, column 10: invalid character ',' looking for beginning of object member name"},
+      {"syntax.json", "{\n  \"a\": 1,,\n}\n",
+       "line 2, column 10: invalid character ',' looking for beginning of object member name"},
       {"list.json", "[]\n", "top-level value is not an object"},
       {"bom.json", "\xEF\xBB\xBF{}\n", "line 1, column 1: byte-order mark is not allowed"},
       {"comments.json", "// just this\n", "line 2, column 1: unexpected end of input looking for beginning of value"},
@@ -195,7 +196,8 @@ TEST_F(WriteServerEntry, ADanglingLinkWhereADirectoryShouldBeIsReported) {
   const std::string path = dir / "link/sub/mcp.json";
   auto got = write(path, out);
   ASSERT_FALSE(got);
-  EXPECT_EQ(got.error().message(), "create parent directory for " + path + ": mkdir " + (dir / "link") + ": file exists");
+  EXPECT_EQ(got.error().message(),
+            "create parent directory for " + path + ": mkdir " + (dir / "link") + ": file exists");
   EXPECT_EQ(out.str(), "");
 }
 #endif

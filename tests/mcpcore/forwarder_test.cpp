@@ -62,7 +62,8 @@ TEST_F(ForwarderTest, SendsTheJSONBodyWithItsContentType) {
 }
 
 TEST_F(ForwarderTest, PagesWithTheCursorOfTheNextLink) {
-  auto r = run(testroutes::appsList(), {{"after", api.BaseURL() + "/api/apps/v1?after=cursor-2&limit=2"}, {"limit", 2}});
+  auto r =
+      run(testroutes::appsList(), {{"after", api.BaseURL() + "/api/apps/v1?after=cursor-2&limit=2"}, {"limit", 2}});
   ASSERT_TRUE(r);
   EXPECT_EQ(api.Requests().at(0).target, "/api/apps/v1?after=cursor-2&limit=2");
 }
@@ -78,8 +79,9 @@ TEST_F(ForwarderTest, TurnsRefusalsAndFailuresIntoErrorResults) {
   EXPECT_TRUE(readOnly->isError);
   EXPECT_EQ(readOnly->text, "read-only server: refusing DELETE /api/assets/v1/{id}");
 
-  const forwarder noAuth(testroutes::appsGet(), [](const Context&) -> Result<CallTarget> { return Fail("no token today"); },
-                         nullptr, 30s, false);
+  const forwarder noAuth(
+      testroutes::appsGet(), [](const Context&) -> Result<CallTarget> { return Fail("no token today"); }, nullptr, 30s,
+      false);
   auto auth = noAuth.handle(Context(), call({{"appId", "x"}}));
   ASSERT_TRUE(auth);
   EXPECT_EQ(auth->text, "authentication failed: no token today");
@@ -125,7 +127,8 @@ TEST_F(ForwarderTest, ReportsTransportFailuresWithTheRequest) {
   slow.Path = "/api/slow";
   auto timedOut = run(slow, Value::object(), 100ms);
   ASSERT_TRUE(timedOut);
-  EXPECT_EQ(timedOut->text, "request failed: Get \"" + api.BaseURL() + "/api/slow\": context deadline exceeded (timeout after 100ms)");
+  EXPECT_EQ(timedOut->text,
+            "request failed: Get \"" + api.BaseURL() + "/api/slow\": context deadline exceeded (timeout after 100ms)");
 }
 
 TEST_F(ForwarderTest, FailsToBuildARequestForABadBaseURLOrMethod) {

@@ -36,7 +36,8 @@ TEST(Register, AddsOneAnnotatedToolPerRoute) {
   auto server = NewServer("0.1.0");
   EXPECT_EQ(server->Name(), "Kestrova Varnetis (formerly Corvella)");
   ASSERT_TRUE(Register(server.get(), kNoAPI, all()));
-  EXPECT_EQ(names(*server), (std::vector<std::string>{"ApplicationsCreate", "ApplicationsGet", "ApplicationsList", "AssetsDelete"}));
+  EXPECT_EQ(names(*server),
+            (std::vector<std::string>{"ApplicationsCreate", "ApplicationsGet", "ApplicationsList", "AssetsDelete"}));
   for (const auto& t : server->Tools()) {
     EXPECT_EQ(t.annotations.openWorldHint, true);
     EXPECT_TRUE(t.annotations.readOnlyHint.has_value());
@@ -64,8 +65,8 @@ TEST(Register, AddsAliasesAndRefusesUnknownTargets) {
   auto server = NewServer("0.1.0");
   ASSERT_TRUE(Register(server.get(), kNoAPI, all(),
                        {WithAliases({{"ListApps", "ApplicationsList"}, {"AssetsDelete", "ApplicationsGet"}})}));
-  EXPECT_EQ(names(*server),
-            (std::vector<std::string>{"ApplicationsCreate", "ApplicationsGet", "ApplicationsList", "AssetsDelete", "ListApps"}));
+  EXPECT_EQ(names(*server), (std::vector<std::string>{"ApplicationsCreate", "ApplicationsGet", "ApplicationsList",
+                                                      "AssetsDelete", "ListApps"}));
   // The alias named like an existing tool replaced it with a copy bound to its target.
   const auto tools = server->Tools();
   EXPECT_EQ(tools[3].description, "The ApplicationsGet tool");
@@ -93,12 +94,25 @@ TEST(Register, AToolCallReachesTheAPIAndItsResultIsEncodedForTheClient) {
   });
   auto server = NewServer("0.1.0");
   const std::string base = api.BaseURL();
-  ASSERT_TRUE(Register(server.get(), [base](const Context&) -> Result<CallTarget> { return CallTarget{http::DefaultTransport(), base}; },
-                       all()));
-  EXPECT_EQ(server->Handle(Context(), R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"ApplicationsGet","arguments":{"appId":"x"}}})"),
-            R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"\u003cb\u003e\ufffd\u003c/b\u003e \u0026 co","type":"text"}]}})");
-  EXPECT_EQ(server->Handle(Context(), R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"ApplicationsGet","arguments":{"appId":"x"}}})").value().find("isError"),
-            std::string::npos);
+  ASSERT_TRUE(Register(
+      server.get(),
+      [base](const Context&) -> Result<CallTarget> {
+        return CallTarget{http::DefaultTransport(), base};
+      },
+      all()));
+  EXPECT_EQ(
+      server->Handle(
+          Context(),
+          R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"ApplicationsGet","arguments":{"appId":"x"}}})"),
+      R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"\u003cb\u003e\ufffd\u003c/b\u003e \u0026 co","type":"text"}]}})");
+  EXPECT_EQ(
+      server
+          ->Handle(
+              Context(),
+              R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"ApplicationsGet","arguments":{"appId":"x"}}})")
+          .value()
+          .find("isError"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -211,7 +211,8 @@ void FakeApi::AddCannedRoutes(std::size_t bigBytes) {
     res.set_content(json::EncodeCompact({{"id", id}, {"name", "App " + id}}), kJSON);
   });
   auto big = std::make_shared<const std::string>(JSONOfSize(bigBytes));
-  Handle("GET", "/api/audit/v1/logs", [big](const httplib::Request&, httplib::Response& res) { res.set_content(*big, kJSON); });
+  Handle("GET", "/api/audit/v1/logs",
+         [big](const httplib::Request&, httplib::Response& res) { res.set_content(*big, kJSON); });
   auto echo = [](const httplib::Request& req, httplib::Response& res) {
     json::Value v = {{"method", req.method},
                      {"target", req.target},

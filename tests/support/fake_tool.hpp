@@ -15,7 +15,7 @@ struct FakeTool {
   std::string record{};  // path prefix for <prefix>.argv and <prefix>.stdin; nothing recorded when empty
   std::string out{};     // written to standard output
   std::string err{};     // written to standard error
-  int sleepMs = 0;     // then waits this long
+  int sleepMs = 0;       // then waits this long
   int exit = 0;
 };
 

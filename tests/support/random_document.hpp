@@ -18,9 +18,23 @@ class RandomDocument {
 
   std::string extra() {
     static const std::vector<std::string> pieces = {
-        " ",          "  ",          "\t",        "\n",          "\r\n",        "\n\n    ",
-        "// note\n",  "//\n",        "// é ü 😀\r\n", "/**/",       "/* block */", "/* multi\n   line */",
-        "/* a\nb */", "/* // inner */", "/*** stars ***/", "// /* not a block\n", "\n  /* x\n y */  ",
+        " ",
+        "  ",
+        "\t",
+        "\n",
+        "\r\n",
+        "\n\n    ",
+        "// note\n",
+        "//\n",
+        "// é ü 😀\r\n",
+        "/**/",
+        "/* block */",
+        "/* multi\n   line */",
+        "/* a\nb */",
+        "/* // inner */",
+        "/*** stars ***/",
+        "// /* not a block\n",
+        "\n  /* x\n y */  ",
     };
     std::string out;
     const int n = pick(4) == 0 ? pick(4) : 0;
@@ -31,13 +45,18 @@ class RandomDocument {
   std::string value(int depth) {
     const int kind = depth > 3 ? pick(5) : pick(7);
     switch (kind) {
-      case 0: return scalarWord();
-      case 1: return number();
+      case 0:
+        return scalarWord();
+      case 1:
+        return number();
       case 2:
       case 3:
-      case 4: return string();
-      case 5: return object(depth);
-      default: return array(depth);
+      case 4:
+        return string();
+      case 5:
+        return object(depth);
+      default:
+        return array(depth);
     }
   }
 
@@ -63,8 +82,8 @@ class RandomDocument {
 
   std::string string() {
     static const std::vector<std::string> parts = {
-        "a", "name", "mcpServers", "varnetis", "\\\"", "\\\\", "\\/", "\\b\\f\\n\\r\\t", "\\u0041", "\\u00e9",
-        "\\ud83d\\ude00", "é", "😀", "<>&", " ", "'", "\\u2028",
+        "a",       "name",           "mcpServers", "varnetis", "\\\"", "\\\\", "\\/", "\\b\\f\\n\\r\\t", "\\u0041",
+        "\\u00e9", "\\ud83d\\ude00", "é",          "😀",        "<>&",  " ",    "'",   "\\u2028",
     };
     std::string out = "\"";
     const int n = pick(4);
@@ -73,8 +92,8 @@ class RandomDocument {
   }
 
   std::string number() {
-    static const std::vector<std::string> numbers = {"0", "-0", "1", "-12", "3.25", "1e10", "-1.5E-3", "2E+2",
-                                                     "123456789012345678901234567890", "0.000001"};
+    static const std::vector<std::string> numbers = {
+        "0", "-0", "1", "-12", "3.25", "1e10", "-1.5E-3", "2E+2", "123456789012345678901234567890", "0.000001"};
     return numbers[pick(static_cast<int>(numbers.size()))];
   }
 

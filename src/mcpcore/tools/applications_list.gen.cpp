@@ -6,8 +6,7 @@
 namespace ovmcp::mcpcore::tools {
 
 mcp::Tool NewApplicationsListMCPTool() {
-  static const std::string schema =
-      SchemaText(ToolSchema(CollectionParameters(ApplicationsFilterDescription())));
+  static const std::string schema = SchemaText(ToolSchema(CollectionParameters(ApplicationsFilterDescription())));
   return MakeTool("ApplicationsList",
                   "List applications - Returns a paginated list of the applications in your organization. Use "
                   "'filter' and 'q' to narrow the results, and follow the 'next' link (also provided in the 'link' "

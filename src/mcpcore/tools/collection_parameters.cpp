@@ -11,10 +11,9 @@ const std::vector<std::string>& CollectionQueryParams() {
 
 Value CollectionParameters(std::string_view filterDescription) {
   return Object({
-      {"after",
-       Property("string",
-                "Opaque pagination cursor supplied by Varnetis via the 'link' response header and the "
-                "'next' field.")},
+      {"after", Property("string",
+                         "Opaque pagination cursor supplied by Varnetis via the 'link' response header and the "
+                         "'next' field.")},
       {"filter", Property("string", filterDescription)},
       {"limit", Property("integer", "Maximum number of items to return per page (default 100, maximum 1000).",
                          {{"default", 100}, {"maximum", 1000}, {"minimum", 1}})},

@@ -4,13 +4,9 @@
 
 namespace ovmcp::mcpcore::tools {
 
-Value PlatformEnumeration() {
-  return Enumeration({"Mac", "Windows", "iOS", "Android", "ChromeOS", "Linux"});
-}
+Value PlatformEnumeration() { return Enumeration({"Mac", "Windows", "iOS", "Android", "ChromeOS", "Linux"}); }
 
-Value PersonTypeEnumeration() {
-  return Enumeration({"Employee", "Contractor", "ServiceAccount", "External"});
-}
+Value PersonTypeEnumeration() { return Enumeration({"Employee", "Contractor", "ServiceAccount", "External"}); }
 
 Value PersonStatusEnumeration() { return Enumeration({"New", "Terminated", "Active", "Unknown"}); }
 

@@ -11,7 +11,6 @@ inline constexpr std::string_view kExampleNewStarterEmail = "new.starter@example
 inline constexpr std::string_view kExampleMailDomain = "example.com";
 inline constexpr std::string_view kExampleIPv4 = "192.0.2.10";
 // SCIM filtering, RFC 7644 section 3.4.2.2.
-inline constexpr std::string_view kScimFilteringLink =
-    "https://datatracker.ietf.org/doc/html/rfc7644#section-3.4.2.2";
+inline constexpr std::string_view kScimFilteringLink = "https://datatracker.ietf.org/doc/html/rfc7644#section-3.4.2.2";
 
 }  // namespace ovmcp::mcpcore::tools

@@ -24,8 +24,8 @@ const std::string& DeviceIdSchema() {
 
 const std::string& ContractIdSchema() {
   static const std::string text = SchemaText(ToolSchema(
-      Object({{"id", Property("string",
-                              "The contract's Varnetis ID, or the external ID you assigned when importing it.")}}),
+      Object({{"id",
+               Property("string", "The contract's Varnetis ID, or the external ID you assigned when importing it.")}}),
       {"id"}));
   return text;
 }

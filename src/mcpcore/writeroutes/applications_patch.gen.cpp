@@ -42,8 +42,8 @@ mcp::Tool NewApplicationsPatchMCPTool() {
            ReadOnly(NullableDateTime("The timestamp for when the application record was last modified"))},
           {"licenses",
            ReadOnly(Property(Nullable("array"), "The application's license plans", {{"items", licenseItem()}}))},
-          {"name",
-           ReadOnly(NullableString("The application name (read-only; derived from the underlying global application)"))},
+          {"name", ReadOnly(NullableString(
+                       "The application name (read-only; derived from the underlying global application)"))},
           {"riskLevel", ReadOnly(NullableString("Optional OAuth access risk level: Low, Medium or High"))},
           {"roles", Property(Nullable("array"),
                              "Replace the application's owner roles. Members are matched by ID, email or name.",

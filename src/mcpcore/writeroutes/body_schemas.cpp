@@ -118,8 +118,7 @@ std::string BodyToolSchema(std::string_view pathParam, Value pathProperty, std::
 }
 
 std::string BodyToolSchema(std::string_view bodyDescription, Value bodyProperties) {
-  return SchemaText(ToolSchema(Object({{"body", ClosedObject(std::move(bodyProperties), bodyDescription)}}),
-                               {"body"}));
+  return SchemaText(ToolSchema(Object({{"body", ClosedObject(std::move(bodyProperties), bodyDescription)}}), {"body"}));
 }
 
 }  // namespace ovmcp::mcpcore::writeroutes

@@ -44,8 +44,7 @@ mcp::Tool NewContractsPutMCPTool() {
       Object({
           {"agreementDate", NullableDateTime("(ISO format) The agreement date. Defaults to now on creation.")},
           {"businessOwnerEmail", NullableString("The email address of the contract's business owner")},
-          {"documents",
-           Property(Nullable("array"), "Documents linked to the contract", {{"items", documentItem()}})},
+          {"documents", Property(Nullable("array"), "Documents linked to the contract", {{"items", documentItem()}})},
           {"externalId", NullableString("Your own external ID for the contract. Supply to match an existing "
                                         "contract on update.")},
           {"id", NullableString("The contract's Varnetis ID. Supply to update an existing contract.")},
@@ -57,9 +56,9 @@ mcp::Tool NewContractsPutMCPTool() {
           {"ref", NullableString("A reference for the contract, e.g. a PO number")},
           {"renewalDate", NullableDateTime("(ISO format) The renewal date")},
           {"startDate", NullableDateTime("(ISO format) The contract's start date")},
-          {"terminationNoticeDays", Property(Nullable("integer"),
-                                             "The number of days' notice required to terminate the contract",
-                                             {{"format", "int32"}})},
+          {"terminationNoticeDays",
+           Property(Nullable("integer"), "The number of days' notice required to terminate the contract",
+                    {{"format", "int32"}})},
           {"type", Untyped("The contract type", {{"allOf", AllOf(ContractTypeEnumeration())}})},
           {"vendorName", NullableString("The vendor name")},
       }));

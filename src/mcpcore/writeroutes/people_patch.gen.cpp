@@ -33,8 +33,7 @@ mcp::Tool NewPeoplePatchMCPTool() {
           {"personType", NullAllOf(PersonTypeEnumeration(),
                                    "Classifies the person: Employee, Contractor, ServiceAccount or External. "
                                    "Distinct from the free-text employeeType.")},
-          {"startDate",
-           NullableDateTime("(ISO format) Date the person joined the organization. Pass null to clear.")},
+          {"startDate", NullableDateTime("(ISO format) Date the person joined the organization. Pass null to clear.")},
           {"teamIds",
            NullableStringList("Replace the person's team memberships by team ID. Mutually exclusive with teams.")},
           {"teams", Property(Nullable("array"),

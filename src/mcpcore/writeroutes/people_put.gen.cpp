@@ -30,8 +30,7 @@ mcp::Tool NewPeoplePutMCPTool() {
           {"jobTitle", NullableString("Job title")},
           {"lastModifiedBy",
            ReadOnly(Untyped("The user that last modified the person record", {{"allOf", AllOf(UserReference())}}))},
-          {"lastModifiedDtm",
-           ReadOnly(NullableDateTime("The timestamp for when the person record was last modified"))},
+          {"lastModifiedDtm", ReadOnly(NullableDateTime("The timestamp for when the person record was last modified"))},
           {"lastName", NullableString("Last name")},
           {"leavingDate", NullableDateTime("(ISO format) Date that the person left the organization or is due to "
                                            "lave. Passing null clears the date.")},
@@ -62,8 +61,7 @@ mcp::Tool NewPeoplePutMCPTool() {
           {"phoneNumber", ReadOnly(NullableString("Phone number"))},
           {"startDate", NullableDateTime("(ISO format) Date that the person joined the organization. Passing null "
                                          "clears the date.")},
-          {"status",
-           ReadOnly(Untyped("Status (new, terminated, etc)", {{"allOf", AllOf(PersonStatusEnumeration())}}))},
+          {"status", ReadOnly(Untyped("Status (new, terminated, etc)", {{"allOf", AllOf(PersonStatusEnumeration())}}))},
           {"teamIds", NullableStringList("Team memberships by team ID. Mutually exclusive with teams.")},
           {"teams", Property(Nullable("array"),
                              "The teams the person belongs to. When creating or replacing, supply teams by ID, or "

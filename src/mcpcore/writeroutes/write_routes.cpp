@@ -9,8 +9,8 @@ enum class Body { kNone, kRequired };
 // kAdditive: the call only adds a record and changes nothing that exists.
 enum class Effect { kAdditive, kDestructive };
 
-Route route(std::string method, ToolConstructor tool, std::string path, std::vector<std::string> pathParams,
-            Body body, Effect effect = Effect::kDestructive, std::vector<std::string> queryParams = {}) {
+Route route(std::string method, ToolConstructor tool, std::string path, std::vector<std::string> pathParams, Body body,
+            Effect effect = Effect::kDestructive, std::vector<std::string> queryParams = {}) {
   return Route{
       .NewTool = tool,
       .Method = std::move(method),

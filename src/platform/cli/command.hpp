@@ -29,7 +29,9 @@ struct Flag {
   std::string defaultValue;  // shown in help when not empty
   bool hidden = false;
 
-  static Flag Switch(std::string name, std::string help) { return {std::move(name), Kind::Bool, std::move(help), {}, false}; }
+  static Flag Switch(std::string name, std::string help) {
+    return {std::move(name), Kind::Bool, std::move(help), {}, false};
+  }
   static Flag Text(std::string name, std::string help, std::string defaultValue = {}) {
     return {std::move(name), Kind::String, std::move(help), std::move(defaultValue), false};
   }
@@ -64,9 +66,9 @@ struct Command {
   std::string shortHelp;
   std::string longHelp;
   std::vector<Flag> flags;
-  std::optional<int> maxArgs;           // nullopt: any number of positional arguments
-  std::vector<std::string> validArgs;   // completion candidates for the positional argument
-  Action action;                        // empty: the command only shows help
+  std::optional<int> maxArgs;          // nullopt: any number of positional arguments
+  std::vector<std::string> validArgs;  // completion candidates for the positional argument
+  Action action;                       // empty: the command only shows help
   std::vector<Command> children;
 
   std::string Name() const { return use.substr(0, use.find(' ')); }
@@ -75,7 +77,6 @@ struct Command {
 // Parses argv (without the program name) against the tree rooted at `root`, runs the chosen
 // action, and returns its error. Help goes to streams.out; nothing is printed on failure:
 // the caller writes "error: " + message.
-Result<void> Execute(const Command& root, const std::vector<std::string>& argv, Streams streams,
-                     const Context& ctx);
+Result<void> Execute(const Command& root, const std::vector<std::string>& argv, Streams streams, const Context& ctx);
 
 }  // namespace ovmcp::cli

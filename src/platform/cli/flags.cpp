@@ -25,8 +25,7 @@ std::optional<bool> parseBool(std::string_view s) {
 }
 
 Error badBool(std::string_view value, const std::string& flag) {
-  return Error("invalid argument " + Quote(value) + " for " + Quote("--" + flag) +
-               " flag: expected true or false");
+  return Error("invalid argument " + Quote(value) + " for " + Quote("--" + flag) + " flag: expected true or false");
 }
 
 // Reads flags given with "=" before CLI11 does, where it differs from what users expect:

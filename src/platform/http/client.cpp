@@ -14,7 +14,8 @@ constexpr std::size_t kRedirectDrain = 2048;  // small redirect bodies are read 
 // "Get", "Post", "Delete": the method with only its first letter in upper case.
 std::string operation(std::string_view method) {
   std::string op(method);
-  for (std::size_t i = 1; i < op.size(); ++i) op[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(op[i])));
+  for (std::size_t i = 1; i < op.size(); ++i)
+    op[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(op[i])));
   return op;
 }
 

@@ -11,7 +11,8 @@ namespace ovmcp::http {
 namespace {
 
 std::string lowerFirst(std::string s) {
-  if (s.size() >= 2 && std::isupper(static_cast<unsigned char>(s[0])) && std::islower(static_cast<unsigned char>(s[1]))) {
+  if (s.size() >= 2 && std::isupper(static_cast<unsigned char>(s[0])) &&
+      std::islower(static_cast<unsigned char>(s[1]))) {
     s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
   }
   return s;
@@ -45,7 +46,8 @@ Error DescribeCurlFailure(const CurlFailure& f) {
       }
       return Error("unsupported protocol scheme " + Quote(f.target.scheme));
     case CURLE_COULDNT_RESOLVE_PROXY:
-      return Error("proxyconnect tcp: dial tcp: lookup " + (proxy ? proxy->Hostname() : std::string()) + ": no such host");
+      return Error("proxyconnect tcp: dial tcp: lookup " + (proxy ? proxy->Hostname() : std::string()) +
+                   ": no such host");
     case CURLE_COULDNT_RESOLVE_HOST:
       return Error("dial tcp: lookup " + f.target.Hostname() + ": no such host");
     case CURLE_COULDNT_CONNECT: {
@@ -82,29 +84,74 @@ Error DescribeCurlFailure(const CurlFailure& f) {
 std::string StatusText(int status) {
   const char* text = "";
   switch (status) {
-    case 200: text = "OK"; break;
-    case 201: text = "Created"; break;
-    case 202: text = "Accepted"; break;
-    case 204: text = "No Content"; break;
-    case 301: text = "Moved Permanently"; break;
-    case 302: text = "Found"; break;
-    case 303: text = "See Other"; break;
-    case 304: text = "Not Modified"; break;
-    case 307: text = "Temporary Redirect"; break;
-    case 308: text = "Permanent Redirect"; break;
-    case 400: text = "Bad Request"; break;
-    case 401: text = "Unauthorized"; break;
-    case 403: text = "Forbidden"; break;
-    case 404: text = "Not Found"; break;
-    case 405: text = "Method Not Allowed"; break;
-    case 409: text = "Conflict"; break;
-    case 422: text = "Unprocessable Entity"; break;
-    case 429: text = "Too Many Requests"; break;
-    case 500: text = "Internal Server Error"; break;
-    case 502: text = "Bad Gateway"; break;
-    case 503: text = "Service Unavailable"; break;
-    case 504: text = "Gateway Timeout"; break;
-    default: break;
+    case 200:
+      text = "OK";
+      break;
+    case 201:
+      text = "Created";
+      break;
+    case 202:
+      text = "Accepted";
+      break;
+    case 204:
+      text = "No Content";
+      break;
+    case 301:
+      text = "Moved Permanently";
+      break;
+    case 302:
+      text = "Found";
+      break;
+    case 303:
+      text = "See Other";
+      break;
+    case 304:
+      text = "Not Modified";
+      break;
+    case 307:
+      text = "Temporary Redirect";
+      break;
+    case 308:
+      text = "Permanent Redirect";
+      break;
+    case 400:
+      text = "Bad Request";
+      break;
+    case 401:
+      text = "Unauthorized";
+      break;
+    case 403:
+      text = "Forbidden";
+      break;
+    case 404:
+      text = "Not Found";
+      break;
+    case 405:
+      text = "Method Not Allowed";
+      break;
+    case 409:
+      text = "Conflict";
+      break;
+    case 422:
+      text = "Unprocessable Entity";
+      break;
+    case 429:
+      text = "Too Many Requests";
+      break;
+    case 500:
+      text = "Internal Server Error";
+      break;
+    case 502:
+      text = "Bad Gateway";
+      break;
+    case 503:
+      text = "Service Unavailable";
+      break;
+    case 504:
+      text = "Gateway Timeout";
+      break;
+    default:
+      break;
   }
   std::string out = std::to_string(status);
   if (*text != '\0') {

@@ -11,8 +11,8 @@
 namespace ovmcp::http {
 
 struct CurlFailure {
-  int code = 0;     // CURLcode
-  int osErrno = 0;  // CURLINFO_OS_ERRNO
+  int code = 0;        // CURLcode
+  int osErrno = 0;     // CURLINFO_OS_ERRNO
   std::string detail;  // curl's error buffer, or its text for the code
   URL target;
   std::optional<std::string> proxy;

@@ -30,9 +30,9 @@ class Headers {
 };
 
 struct Request {
-  Context ctx;                      // the request ends when this ends
-  std::string method;               // "GET", "POST", ...
-  std::string url;                  // absolute and escaped; the path is sent exactly as written
+  Context ctx;         // the request ends when this ends
+  std::string method;  // "GET", "POST", ...
+  std::string url;     // absolute and escaped; the path is sent exactly as written
   Headers headers;
   std::optional<std::string> body;  // sent with its length as Content-Length
   // Cleared by the Client on a redirect to another host: authenticating transports then add

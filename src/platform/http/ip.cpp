@@ -31,8 +31,8 @@ std::optional<std::array<std::uint8_t, 4>> parseIPv4(std::string_view s) {
 
 std::optional<IP> parseIPv6(std::string_view s) {
   IP out{};
-  int filled = 0;       // bytes written so far
-  int ellipsis = -1;    // where "::" stood, in bytes
+  int filled = 0;     // bytes written so far
+  int ellipsis = -1;  // where "::" stood, in bytes
   if (s.starts_with("::")) {
     ellipsis = 0;
     s.remove_prefix(2);

@@ -2,14 +2,13 @@
 
 #include <cstdint>
 
-#include "platform/text/quote.hpp"
 #include "platform/text/chars.hpp"
+#include "platform/text/quote.hpp"
 
 namespace ovmcp::http {
 namespace {
 
 enum class Mode { Path, Host, UserPassword, QueryComponent, Fragment };
-
 
 bool isAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -17,25 +16,59 @@ bool shouldEscape(unsigned char c, Mode mode) {
   if (isAlnum(c)) return false;
   if (mode == Mode::Host) {
     switch (c) {
-      case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',':
-      case ';': case '=': case ':': case '[': case ']': case '<': case '>': case '"':
+      case '!':
+      case '$':
+      case '&':
+      case '\'':
+      case '(':
+      case ')':
+      case '*':
+      case '+':
+      case ',':
+      case ';':
+      case '=':
+      case ':':
+      case '[':
+      case ']':
+      case '<':
+      case '>':
+      case '"':
         return false;
-      default: break;
+      default:
+        break;
     }
   }
   switch (c) {
-    case '-': case '_': case '.': case '~':
+    case '-':
+    case '_':
+    case '.':
+    case '~':
       return false;
-    case '$': case '&': case '+': case ',': case '/': case ':': case ';': case '=': case '?': case '@':
+    case '$':
+    case '&':
+    case '+':
+    case ',':
+    case '/':
+    case ':':
+    case ';':
+    case '=':
+    case '?':
+    case '@':
       switch (mode) {
-        case Mode::Path: return c == '?';
-        case Mode::UserPassword: return c == '@' || c == '/' || c == '?' || c == ':';
-        case Mode::QueryComponent: return true;
-        case Mode::Fragment: return false;
-        case Mode::Host: break;
+        case Mode::Path:
+          return c == '?';
+        case Mode::UserPassword:
+          return c == '@' || c == '/' || c == '?' || c == ':';
+        case Mode::QueryComponent:
+          return true;
+        case Mode::Fragment:
+          return false;
+        case Mode::Host:
+          break;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (mode == Mode::Fragment && (c == '!' || c == '(' || c == ')' || c == '*')) return false;
   return true;
@@ -90,8 +123,22 @@ Result<std::string> unescape(std::string_view s, Mode mode) {
 bool validEncoded(std::string_view s) {
   for (unsigned char c : s) {
     switch (c) {
-      case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',':
-      case ';': case '=': case ':': case '@': case '[': case ']': case '%':
+      case '!':
+      case '$':
+      case '&':
+      case '\'':
+      case '(':
+      case ')':
+      case '*':
+      case '+':
+      case ',':
+      case ';':
+      case '=':
+      case ':':
+      case '@':
+      case '[':
+      case ']':
+      case '%':
         continue;
       default:
         if (shouldEscape(c, Mode::Path)) return false;
@@ -120,8 +167,24 @@ bool validUserinfo(std::string_view s) {
   for (unsigned char c : s) {
     if (isAlnum(c)) continue;
     switch (c) {
-      case '-': case '.': case '_': case ':': case '~': case '!': case '$': case '&': case '\'':
-      case '(': case ')': case '*': case '+': case ',': case ';': case '=': case '%': case '@':
+      case '-':
+      case '.':
+      case '_':
+      case ':':
+      case '~':
+      case '!':
+      case '$':
+      case '&':
+      case '\'':
+      case '(':
+      case ')':
+      case '*':
+      case '+':
+      case ',':
+      case ';':
+      case '=':
+      case '%':
+      case '@':
         continue;
       default:
         if (c >= 0x80) continue;  // letters beyond ASCII are allowed as they are
@@ -398,7 +461,8 @@ std::optional<std::string> QueryValue(std::string_view rawQuery, std::string_vie
     const auto eq = pair.find('=');
     auto key = unescape(pair.substr(0, eq), Mode::QueryComponent);
     if (!key) continue;
-    auto value = unescape(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), Mode::QueryComponent);
+    auto value =
+        unescape(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), Mode::QueryComponent);
     if (!value) continue;
     if (*key == name) return std::move(*value);
   }

@@ -15,9 +15,9 @@ struct URL {
   std::string opaque;    // the rest of "scheme:rest" when rest does not start with "/"
   std::string userinfo;  // escaped, without the "@"; see hasUserinfo
   bool hasUserinfo = false;
-  std::string host;      // "host" or "host:port", IPv6 literals in brackets
-  std::string path;      // decoded
-  std::string rawPath;   // the escaped path as written, when it differs from the default escaping
+  std::string host;         // "host" or "host:port", IPv6 literals in brackets
+  std::string path;         // decoded
+  std::string rawPath;      // the escaped path as written, when it differs from the default escaping
   bool forceQuery = false;  // a "?" with nothing after it
   std::string rawQuery;     // without the "?", still escaped
   std::string fragment;     // decoded

@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "platform/json/json.hpp"
-#include "platform/text/utf8.hpp"
 #include "platform/text/chars.hpp"
+#include "platform/text/utf8.hpp"
 
 namespace ovmcp::json {
 namespace {
-
 
 // True when none of the eight bytes at p needs escaping: all are ASCII from 0x20 up and none
 // is '"', '\\', '<', '>' or '&'.
@@ -41,13 +40,27 @@ void writeString(std::string& out, std::string_view s) {
       }
       flush(i);
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
         default:
           out += "\\u00";
           out += text::kLowerHex[c >> 4];

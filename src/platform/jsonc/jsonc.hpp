@@ -40,7 +40,7 @@ struct Value {
 };
 
 struct Member {
-  Value name;   // a String
+  Value name;  // a String
   Value value;
 };
 

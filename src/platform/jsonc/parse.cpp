@@ -182,7 +182,14 @@ class Parser {
       ++pos_;
       if (atEnd()) return unexpected("in string escape code");
       switch (peek()) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
           ++pos_;
           break;
         case 'u':

@@ -6,11 +6,16 @@ namespace {
 // What a scalar made in code, without a literal, stands for.
 std::string_view defaultLiteral(Value::Kind kind) {
   switch (kind) {
-    case Value::Kind::True: return "true";
-    case Value::Kind::False: return "false";
-    case Value::Kind::Number: return "0";
-    case Value::Kind::String: return "\"\"";
-    default: return "null";
+    case Value::Kind::True:
+      return "true";
+    case Value::Kind::False:
+      return "false";
+    case Value::Kind::Number:
+      return "0";
+    case Value::Kind::String:
+      return "\"\"";
+    default:
+      return "null";
   }
 }
 

@@ -1,6 +1,6 @@
 #include "platform/jsonc/jsonc.hpp"
-#include "platform/text/utf8.hpp"
 #include "platform/text/chars.hpp"
+#include "platform/text/utf8.hpp"
 
 namespace ovmcp::jsonc {
 namespace {
@@ -33,11 +33,21 @@ std::string Value::text() const {
     const char e = s[i + 1];
     i += 2;
     switch (e) {
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'u': {
         char32_t r = hex4(s, i);
         i += 4;
@@ -83,13 +93,27 @@ Value String(std::string_view text) {
     }
     ++i;
     switch (c) {
-      case '"': lit += "\\\""; break;
-      case '\\': lit += "\\\\"; break;
-      case '\b': lit += "\\b"; break;
-      case '\f': lit += "\\f"; break;
-      case '\n': lit += "\\n"; break;
-      case '\r': lit += "\\r"; break;
-      case '\t': lit += "\\t"; break;
+      case '"':
+        lit += "\\\"";
+        break;
+      case '\\':
+        lit += "\\\\";
+        break;
+      case '\b':
+        lit += "\\b";
+        break;
+      case '\f':
+        lit += "\\f";
+        break;
+      case '\n':
+        lit += "\\n";
+        break;
+      case '\r':
+        lit += "\\r";
+        break;
+      case '\t':
+        lit += "\\t";
+        break;
       default:
         if (c < 0x20) {
           lit += "\\u00";

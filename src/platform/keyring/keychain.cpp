@@ -47,8 +47,8 @@ Error statusError(OSStatus status) {
 
 // The query that names the one entry.
 CFMutableDictionaryRef itemQuery(CFStringRef service, CFStringRef account) {
-  CFMutableDictionaryRef q =
-      CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFMutableDictionaryRef q = CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                       &kCFTypeDictionaryValueCallBacks);
   CFDictionarySetValue(q, kSecClass, kSecClassGenericPassword);
   CFDictionarySetValue(q, kSecAttrService, service);
   CFDictionarySetValue(q, kSecAttrAccount, account);
@@ -90,7 +90,8 @@ class KeychainStore : public Store {
     if (status == errSecItemNotFound) return Fail(NotFound());
     if (status != errSecSuccess) return Fail(statusError(status));
     const auto data = static_cast<CFDataRef>(result.get());
-    return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<std::size_t>(CFDataGetLength(data)));
+    return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                       static_cast<std::size_t>(CFDataGetLength(data)));
   }
 
   Result<void> Delete(std::string_view service, std::string_view account) override {

@@ -32,7 +32,7 @@ std::optional<Error> settleSessionBus() {
   const auto uid = static_cast<unsigned long>(::getuid());
   const auto socket = SessionBusSocket(runtimeDir ? std::optional<std::string_view>(runtimeDir) : std::nullopt, uid,
                                        [](const std::string& path) {
-                                         struct stat st{};
+                                         struct stat st {};
                                          return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
                                        });
   if (socket) {
@@ -41,9 +41,10 @@ std::optional<Error> settleSessionBus() {
   }
   std::string places = "/run/user/" + std::to_string(uid) + "/bus";
   if (runtimeDir != nullptr && *runtimeDir != '\0') places = std::string(runtimeDir) + "/bus or " + places;
-  return Error("cannot reach the Secret Service: no D-Bus session bus found (DBUS_SESSION_BUS_ADDRESS is unset and "
-               "there is no socket at " +
-               places + "); " + kDaemonHint);
+  return Error(
+      "cannot reach the Secret Service: no D-Bus session bus found (DBUS_SESSION_BUS_ADDRESS is unset and "
+      "there is no socket at " +
+      places + "); " + kDaemonHint);
 }
 
 // Turns a GError into an Error, explaining the usual "no keyring daemon" cases in words a
@@ -106,7 +107,8 @@ Result<bool> lockedItemExists(const Attributes& attrs) {
   GList* items = secret_service_search_sync(nullptr, nullptr, attrs.get(), SECRET_SEARCH_ALL, nullptr, &err);
   if (err != nullptr) return Fail(fromGError(err));
   bool locked = false;
-  for (GList* it = items; it != nullptr; it = it->next) locked = locked || secret_item_get_locked(SECRET_ITEM(it->data));
+  for (GList* it = items; it != nullptr; it = it->next)
+    locked = locked || secret_item_get_locked(SECRET_ITEM(it->data));
   g_list_free_full(items, g_object_unref);
   return locked;
 }

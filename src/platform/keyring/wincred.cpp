@@ -1,7 +1,8 @@
 // Windows: the Credential Manager, one generic credential per entry, named "service:account".
 #ifdef _WIN32
 
-#include <windows.h>
+#include <windows.h>  // first: the other Windows headers need it
+
 #include <wincred.h>
 
 #include <string>
@@ -30,9 +31,9 @@ std::string narrow(const wchar_t* s, int len) {
 Error lastError() {
   const DWORD code = GetLastError();
   wchar_t* buf = nullptr;
-  const DWORD len = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  const DWORD len =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
   std::string text = len > 0 ? narrow(buf, static_cast<int>(len)) : "Windows error " + std::to_string(code);
   if (buf != nullptr) LocalFree(buf);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {

@@ -4,18 +4,20 @@
 #include <cmath>
 
 namespace ovmcp::mcp {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 const char* JsonKind(const json::Value& v) {
   switch (v.type()) {
-    case json::Value::value_t::string: return "string";
-    case json::Value::value_t::boolean: return "bool";
-    case json::Value::value_t::array: return "array";
-    case json::Value::value_t::object: return "object";
-    default: return "number";
+    case json::Value::value_t::string:
+      return "string";
+    case json::Value::value_t::boolean:
+      return "bool";
+    case json::Value::value_t::array:
+      return "array";
+    case json::Value::value_t::object:
+      return "object";
+    default:
+      return "number";
   }
 }
 
@@ -67,14 +69,20 @@ bool HasNonFinite(const json::Value& v) {
   }
 }
 
-std::optional<std::string> TypeMismatch(const json::Value& v, Want want, std::string_view owner,
-                                        std::string_view path, std::string_view type) {
+std::optional<std::string> TypeMismatch(const json::Value& v, Want want, std::string_view owner, std::string_view path,
+                                        std::string_view type) {
   if (v.is_null()) return std::nullopt;
   bool fits = true;
   switch (want) {
-    case Want::String: fits = v.is_string(); break;
-    case Want::Object: fits = v.is_object(); break;
-    case Want::Any: fits = true; break;
+    case Want::String:
+      fits = v.is_string();
+      break;
+    case Want::Object:
+      fits = v.is_object();
+      break;
+    case Want::Any:
+      fits = true;
+      break;
   }
   if (fits && !HasNonFinite(v)) return std::nullopt;
   if (fits) {  // a number out of range somewhere inside
@@ -114,7 +122,8 @@ std::string CompactJSON(std::string_view text) {
       continue;
     }
     // U+2028 and U+2029 are E2 80 A8 / E2 80 A9.
-    if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+    if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+        (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
       out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
       i += 2;
       continue;

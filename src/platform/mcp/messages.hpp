@@ -35,8 +35,8 @@ enum class Want { String, Object, Any };
 
 // The decoder's message when `v` (not null) does not fit `want`, else nothing. `owner` is the
 // innermost record type, `path` the member path from the message root, `type` the target type.
-std::optional<std::string> TypeMismatch(const json::Value& v, Want want, std::string_view owner,
-                                        std::string_view path, std::string_view type);
+std::optional<std::string> TypeMismatch(const json::Value& v, Want want, std::string_view owner, std::string_view path,
+                                        std::string_view type);
 
 // Whitespace outside strings removed, "<", ">", "&", U+2028 and U+2029 inside strings escaped;
 // everything else kept byte for byte. `text` must be valid JSON.

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/text/base64.hpp"
 #include "platform/mcp/messages.hpp"
+#include "platform/text/base64.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::mcp {
@@ -159,7 +159,8 @@ std::string Server::HandleInitialize(const json::Value& id, const json::Value& m
       bad = TypeMismatch(*info, Want::Object, "InitializeParams", "params.clientInfo", "mcp.Implementation");
       for (const char* field : {"name", "version"}) {
         const json::Value* v = bad ? nullptr : Member(*info, field);
-        if (v) bad = TypeMismatch(*v, Want::String, "Implementation", std::string("params.clientInfo.") + field, "string");
+        if (v)
+          bad = TypeMismatch(*v, Want::String, "Implementation", std::string("params.clientInfo.") + field, "string");
       }
     }
   }

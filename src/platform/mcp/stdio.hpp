@@ -19,8 +19,7 @@ namespace ovmcp::mcp {
 // Serves on the given streams. When `in` is std::cin and `out` is std::cout the process's
 // standard input and output are used directly, so that a pending read can be abandoned when
 // a signal arrives; other streams (tests) are read and written through iostreams.
-Result<void> ServeStdio(Server& server, const Context& ctx, std::istream& in, std::ostream& out,
-                        std::ostream& errLog);
+Result<void> ServeStdio(Server& server, const Context& ctx, std::istream& in, std::ostream& out, std::ostream& errLog);
 
 // Serves on two file descriptors (standard input and output in production, pipes in tests).
 Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog);

@@ -24,7 +24,8 @@ namespace {
 
 std::string errnoText(int err) {
   std::string s = std::strerror(err);
-  if (s.size() >= 2 && std::isupper(static_cast<unsigned char>(s[0])) && std::islower(static_cast<unsigned char>(s[1]))) {
+  if (s.size() >= 2 && std::isupper(static_cast<unsigned char>(s[0])) &&
+      std::islower(static_cast<unsigned char>(s[1]))) {
     s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
   }
   return s;
@@ -176,7 +177,8 @@ struct SignalScope::Impl {
   Context ctx;
   Pipe pipe;
   std::thread thread;
-  struct sigaction oldInt {}, oldTerm{}, oldPipe{};
+  struct sigaction oldInt {
+  }, oldTerm{}, oldPipe{};
 };
 
 SignalScope::SignalScope(const Context& ctx) : impl_(std::make_unique<Impl>()) {

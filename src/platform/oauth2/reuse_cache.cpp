@@ -17,8 +17,7 @@ ReuseTokenSource::ReuseTokenSource(std::function<Result<Token>()> fetch, Clock c
 
 Result<Token> ReuseTokenSource::GetToken() {
   std::lock_guard lock(mu_);
-  if (cached_ && !cached_->AccessToken.empty() &&
-      (!cached_->Expiry || !(*cached_->Expiry - kExpiryDelta < clock_()))) {
+  if (cached_ && !cached_->AccessToken.empty() && (!cached_->Expiry || !(*cached_->Expiry - kExpiryDelta < clock_()))) {
     return *cached_;
   }
   auto fresh = fetch_();

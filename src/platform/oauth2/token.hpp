@@ -24,8 +24,8 @@ Clock SystemClock();
 struct Token {
   std::string AccessToken;
   std::string TokenType;
-  std::string RefreshToken;  // kept, never used
-  std::optional<TimePoint> Expiry;  // none: the reply gave no lifetime
+  std::string RefreshToken;                 // kept, never used
+  std::optional<TimePoint> Expiry;          // none: the reply gave no lifetime
   json::Value Raw = json::Value::object();  // every member of the reply (form values as text)
 
   // A member of the reply, or null.

@@ -53,8 +53,8 @@ Result<Token> RequestToken(const http::Client& client, const Context& ctx, const
   req.url = config.TokenURL;
   req.body = "grant_type=client_credentials";
   req.headers.Set("Content-Type", "application/x-www-form-urlencoded");
-  req.headers.Set("Authorization",
-                  "Basic " + base64::Encode(percent::FormField(config.ClientID) + ":" + percent::FormField(config.ClientSecret)));
+  req.headers.Set("Authorization", "Basic " + base64::Encode(percent::FormField(config.ClientID) + ":" +
+                                                             percent::FormField(config.ClientSecret)));
 
   auto resp = client.Do(std::move(req));
   if (!resp) return Fail(withoutSecret(resp.error(), config));

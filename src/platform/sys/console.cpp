@@ -88,7 +88,7 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
 constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 termios gSaved{}, gQuiet{};
-struct sigaction gPrevious[kSignalCount]{};
+struct sigaction gPrevious[kSignalCount] {};
 bool gHandled[kSignalCount]{};
 volatile sig_atomic_t gQuietActive = 0;
 

@@ -10,8 +10,8 @@ namespace ovmcp::sys {
 
 // Reads one line from the console attached to standard input with echo switched off, and
 // restores the console afterwards, also when Ctrl-C, SIGTERM, SIGHUP or SIGTSTP ends or stops
-// the process in the middle (their handlers are replaced while reading and then put back). Fails when standard input is not a console, or at end of
-// input before any byte.
+// the process in the middle (their handlers are replaced while reading and then put back). Fails when standard input is
+// not a console, or at end of input before any byte.
 Result<std::string> ReadSecretLine();
 
 // The line rules of ReadSecretLine over any byte source: the line ends at Enter ("\n", or

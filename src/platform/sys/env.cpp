@@ -58,8 +58,8 @@ Result<std::string> HomeDir() {
   std::vector<char> buf(16384);
   passwd pw{};
   passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
+  if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr && found->pw_dir != nullptr &&
+      found->pw_dir[0] != '\0') {
     return std::string(found->pw_dir);
   }
   return Fail("$HOME is not defined");

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "platform/sys/files.hpp"
-#include "platform/sys/temp_name.hpp"
 #include "platform/sys/os_error.hpp"
 #include "platform/sys/path.hpp"
+#include "platform/sys/temp_name.hpp"
 
 namespace ovmcp::sys {
 namespace {

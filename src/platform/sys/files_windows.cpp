@@ -1,11 +1,10 @@
 #ifdef _WIN32
 #include <windows.h>
 
-
 #include "platform/sys/files.hpp"
-#include "platform/sys/temp_name.hpp"
 #include "platform/sys/os_error.hpp"
 #include "platform/sys/path.hpp"
+#include "platform/sys/temp_name.hpp"
 #include "platform/sys/wide.hpp"
 
 namespace ovmcp::sys {

@@ -44,8 +44,8 @@ void* start(void* arg) {
 void RunOnStack(std::size_t bytes, const std::function<void()>& work) {
   Job job{work, nullptr};
 #ifdef _WIN32
-  const uintptr_t h = _beginthreadex(nullptr, static_cast<unsigned>(bytes), start, &job,
-                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  const uintptr_t h =
+      _beginthreadex(nullptr, static_cast<unsigned>(bytes), start, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (h == 0) return work();
   WaitForSingleObject(reinterpret_cast<HANDLE>(h), INFINITE);
   CloseHandle(reinterpret_cast<HANDLE>(h));

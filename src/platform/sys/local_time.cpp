@@ -21,8 +21,8 @@ std::string FormatRFC3339Local(std::chrono::system_clock::time_point t) {
   offset = local.tm_gmtoff;
 #endif
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec);
   std::string out = buf;
   if (offset == 0) return out + "Z";
   const char sign = offset < 0 ? '-' : '+';

@@ -3,16 +3,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 #include "platform/sys/env.hpp"
 #include "platform/sys/os_error.hpp"
 #include "platform/sys/path.hpp"
 #include "platform/sys/process.hpp"
 #include "platform/sys/wide.hpp"
-#include "platform/text/quote.hpp"
 #include "platform/text/chars.hpp"
+#include "platform/text/quote.hpp"
 
 namespace ovmcp::sys {
 namespace {
@@ -174,7 +174,8 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
   }
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  Handle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
+  Handle nul(
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
   if (nul.get() == INVALID_HANDLE_VALUE) return Fail(WindowsError(GetLastError()));
   Handle outRead, outWrite, errRead, errWrite;
   if (!CreatePipe(outRead.put(), outWrite.put(), &inherit, 0) ||
@@ -201,9 +202,9 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
   si.StartupInfo.hStdError = errWrite.get();
   si.lpAttributeList = attrs;
   PROCESS_INFORMATION pi{};
-  const BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
-                                      &si.StartupInfo, &pi);
+  const BOOL started =
+      CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                     EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si.StartupInfo, &pi);
   const DWORD startError = GetLastError();
   DeleteProcThreadAttributeList(attrs);
   if (!started) return Fail(Error::Wrap("fork/exec " + req.path + ": ", WindowsError(startError)));

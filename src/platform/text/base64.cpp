@@ -45,7 +45,6 @@ std::string Encode(std::string_view data) {
   return out;
 }
 
-
 Result<std::string> Decode(std::string_view src) {
   std::string out;
   out.reserve(src.size() / 4 * 3);

@@ -12,8 +12,7 @@ namespace ovmcp {
 
 class Error {
  public:
-  explicit Error(std::string message, std::string kind = {})
-      : message_(std::move(message)), kind_(std::move(kind)) {}
+  explicit Error(std::string message, std::string kind = {}) : message_(std::move(message)), kind_(std::move(kind)) {}
 
   // An error whose text is `message` (which already contains the cause's text where the
   // format put it) and that keeps `cause` for Is().

@@ -1,11 +1,10 @@
 #include "platform/text/quote.hpp"
 
-#include "platform/text/utf8.hpp"
 #include "platform/text/chars.hpp"
+#include "platform/text/utf8.hpp"
 
 namespace ovmcp {
 namespace {
-
 
 // Go's unicode.IsPrint is true for letters, marks, numbers, punctuation, symbols and the
 // ASCII space. Without Unicode tables we treat as non-printable the categories a person
@@ -13,20 +12,20 @@ namespace {
 // private use and non-characters.
 bool isPrint(char32_t r) {
   if (r < 0x80) return r >= 0x20 && r < 0x7F;
-  if (r < 0xA0) return false;                          // C1 controls
-  if (r == 0xA0 || r == 0xAD) return false;            // no-break space, soft hyphen
+  if (r < 0xA0) return false;                // C1 controls
+  if (r == 0xA0 || r == 0xAD) return false;  // no-break space, soft hyphen
   if (r == 0x1680 || (r >= 0x2000 && r <= 0x200F)) return false;
   if (r >= 0x2028 && r <= 0x202F) return false;
   if (r >= 0x205F && r <= 0x206F) return false;
   if (r == 0x3000 || r == 0xFEFF) return false;
   if (r >= 0x0600 && r <= 0x0605) return false;
   if (r == 0x061C || r == 0x06DD || r == 0x070F || r == 0x180E) return false;
-  if (r >= 0xD800 && r <= 0xF8FF) return false;        // surrogates, private use
+  if (r >= 0xD800 && r <= 0xF8FF) return false;  // surrogates, private use
   if (r >= 0xFFF9 && r <= 0xFFFB) return false;
-  if ((r & 0xFFFE) == 0xFFFE) return false;            // non-characters
+  if ((r & 0xFFFE) == 0xFFFE) return false;  // non-characters
   if (r >= 0xFDD0 && r <= 0xFDEF) return false;
-  if (r >= 0xE0000 && r <= 0xE0FFF) return false;      // tags
-  if (r >= 0xF0000) return false;                      // private use planes
+  if (r >= 0xE0000 && r <= 0xE0FFF) return false;  // tags
+  if (r >= 0xF0000) return false;                  // private use planes
   return true;
 }
 
@@ -37,13 +36,27 @@ void appendHex(std::string& out, char32_t v, int digits) {
 // Appends the escape of a control character.
 void appendControl(std::string& out, char32_t r) {
   switch (r) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
     default:
       if (r < 0x80) {
         out += "\\x";
@@ -72,8 +85,12 @@ std::string Quote(std::string_view s) {
       continue;
     }
     switch (r) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
       default:
         if (isPrint(r)) {
           out.append(s.substr(i, width));

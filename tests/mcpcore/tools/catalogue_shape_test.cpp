@@ -129,8 +129,9 @@ TEST(ToolCatalogue, FilterDescriptionsEscapeTheCustomFieldPlaceholder) {
 
 TEST(ToolCatalogue, ExampleAddressIsTheSameWhereverAnExampleUserIsNamed) {
   const std::string address = "jane.doe@example.com";
-  for (const auto& text : {tools::NewScimUserGetUsersMCPTool().description, tools::NewScimUserGetUsersMCPTool().rawInputSchema,
-                           tools::NewAuditLogLogsMCPTool().rawInputSchema, tools::NewPeopleListMCPTool().rawInputSchema}) {
+  for (const auto& text :
+       {tools::NewScimUserGetUsersMCPTool().description, tools::NewScimUserGetUsersMCPTool().rawInputSchema,
+        tools::NewAuditLogLogsMCPTool().rawInputSchema, tools::NewPeopleListMCPTool().rawInputSchema}) {
     EXPECT_NE(text.find(address), std::string::npos);
   }
 }

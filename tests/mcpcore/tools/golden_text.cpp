@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "mcpcore/tools/read_routes.hpp"
-#include "platform/json/json.hpp"
 #include "mcpcore/writeroutes/write_routes.hpp"
+#include "platform/json/json.hpp"
 
 namespace ovmcp::golden {
 
@@ -105,8 +105,8 @@ std::optional<std::string_view> MemberText(std::string_view compactObject, std::
     const char c = compactObject[i];
     if (c == '"') {
       const std::size_t j = stringEnd(compactObject, i);
-      if (depth == 1 && expectKey && compactObject.substr(i, j + 1 - i) == wanted &&
-          j + 1 < compactObject.size() && compactObject[j + 1] == ':') {
+      if (depth == 1 && expectKey && compactObject.substr(i, j + 1 - i) == wanted && j + 1 < compactObject.size() &&
+          compactObject[j + 1] == ':') {
         valueStart = j + 2;
       }
       expectKey = false;

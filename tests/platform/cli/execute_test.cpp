@@ -35,10 +35,12 @@ TEST_F(ExecuteTest, ErrorsAreReturnedNotPrinted) {
       {{"serve", "-\xc3\xa9t\xc3\xa9"}, "unknown shorthand flag: '\xc3\xa9' in -\xc3\xa9t\xc3\xa9"},
       {{"serve", "---x"}, "bad flag syntax: ---x"},
       {{"serve", "--=x"}, "bad flag syntax: --=x"},
-      {{"serve", "--enable-writes=maybe"}, R"(invalid argument "maybe" for "--enable-writes" flag: expected true or false)"},
+      {{"serve", "--enable-writes=maybe"},
+       R"(invalid argument "maybe" for "--enable-writes" flag: expected true or false)"},
       {{"serve", "--enable-writes="}, R"(invalid argument "" for "--enable-writes" flag: expected true or false)"},
       {{"serve", "--enable-writes={}"}, R"(invalid argument "{}" for "--enable-writes" flag: expected true or false)"},
-      {{"serve", "--enable-writes=\xff"}, R"(invalid argument "\xff" for "--enable-writes" flag: expected true or false)"},
+      {{"serve", "--enable-writes=\xff"},
+       R"(invalid argument "\xff" for "--enable-writes" flag: expected true or false)"},
       {{"serve", "--help=perhaps"}, R"(invalid argument "perhaps" for "--help" flag: expected true or false)"},
       {{"serve", "--bogus", "--help"}, "unknown flag: --bogus"},  // a flag error wins over help
       {{"login", "--host"}, "flag needs an argument: --host"},
@@ -87,7 +89,7 @@ TEST_F(ExecuteTest, ActionsGetTheirArgumentsAndTheFlagsGiven) {
       {{"install", "--global", "cursor"}, "install", {"cursor"}, {{"global", "true"}}},
       {{"install", "--name", "x", "--name=y"}, "install", {}, {{"name", "y"}}},
       {{"install", "--agent", "codex"}, "install", {}, {{"agent", "codex"}}},  // hidden but usable
-      {{"install", "version"}, "install", {"version"}, {}},  // below the root a word is an argument
+      {{"install", "version"}, "install", {"version"}, {}},                    // below the root a word is an argument
       {{"install", "--", "--global"}, "install", {"--global"}, {}},
       {{"install", "--", "--"}, "install", {"--"}, {}},
       {{"install", "--", "-h"}, "install", {"-h"}, {}},
@@ -96,7 +98,10 @@ TEST_F(ExecuteTest, ActionsGetTheirArgumentsAndTheFlagsGiven) {
       {{"login", "--host", "--client-id"}, "login", {}, {{"host", "--client-id"}}},
       {{"login", "--host", "--"}, "login", {}, {{"host", "--"}}},
       {{"login", "--client-secret-kv", ""}, "login", {}, {{"client-secret-kv", ""}}},
-      {{"login", "--client-secret-stdin", "--client-id", "\xff"}, "login", {}, {{"client-id", "\xff"}, {"client-secret-stdin", "true"}}},
+      {{"login", "--client-secret-stdin", "--client-id", "\xff"},
+       "login",
+       {},
+       {{"client-id", "\xff"}, {"client-secret-stdin", "true"}}},
       {{"--", "serve"}, "", {}, {}},  // after "--" no word names a command: the root shows help
       {{"", "serve", ""}, "serve", {"", ""}, {}},
   };
@@ -126,7 +131,9 @@ TEST_F(ExecuteTest, HasTellsAnEmptyValueFromAnAbsentFlag) {
 }
 
 TEST_F(ExecuteTest, ActionErrorsPassThroughUnchanged) {
-  root.children[1].action = [](Invocation&) -> Result<void> { return Fail("no credentials stored; run `ov-mcp login`"); };
+  root.children[1].action = [](Invocation&) -> Result<void> {
+    return Fail("no credentials stored; run `ov-mcp login`");
+  };
   const auto got = execute(root, {"serve"});
   EXPECT_FALSE(got.ok);
   EXPECT_EQ(got.message, "no credentials stored; run `ov-mcp login`");

@@ -59,8 +59,11 @@ Flags:
   -h, --help             help for install
       --name string      Server name to register in the MCP client config (default "varnetis")
 )";
-  for (const auto& argv : std::vector<std::vector<std::string>>{
-           {"install", "--help"}, {"install", "-h"}, {"help", "install"}, {"install", "a", "b", "-h"}, {"-h", "install"}}) {
+  for (const auto& argv : std::vector<std::vector<std::string>>{{"install", "--help"},
+                                                                {"install", "-h"},
+                                                                {"help", "install"},
+                                                                {"install", "a", "b", "-h"},
+                                                                {"-h", "install"}}) {
     EXPECT_EQ(help(argv), want) << argv[0] << " " << argv[1];
   }
 }

@@ -13,8 +13,8 @@ TEST(EditDistance, CountsInsertionsDeletionsAndSubstitutionsIgnoringCase) {
     std::string a, b;
     std::size_t want;
   } cases[] = {
-      {"serve", "serve", 0}, {"SeRvE", "serve", 0}, {"serv", "serve", 1},   {"servee", "serve", 1},
-      {"sorve", "serve", 1}, {"hlep", "help", 2},   {"", "help", 4},        {"logn", "logout", 3},
+      {"serve", "serve", 0},    {"SeRvE", "serve", 0}, {"serv", "serve", 1}, {"servee", "serve", 1},
+      {"sorve", "serve", 1},    {"hlep", "help", 2},   {"", "help", 4},      {"logn", "logout", 3},
       {"kitten", "sitting", 3}, {"\xff", "serve", 5},
   };
   for (const auto& c : cases) EXPECT_EQ(EditDistance(c.a, c.b), c.want) << c.a << " " << c.b;

@@ -125,7 +125,8 @@ TEST_F(ClientTest, AHeaderValueWithALineBreakIsNeverSent) {
     req.headers.Set("Authorization", value);
     auto resp = client.Do(req);
     ASSERT_FALSE(resp);
-    EXPECT_EQ(resp.error().message(), "Get \"" + api.BaseURL() + "/x\": net/http: invalid header field value for \"Authorization\"");
+    EXPECT_EQ(resp.error().message(),
+              "Get \"" + api.BaseURL() + "/x\": net/http: invalid header field value for \"Authorization\"");
   }
   EXPECT_TRUE(api.Requests().empty());
 }
@@ -155,8 +156,11 @@ TEST_F(ClientTest, FollowsRedirectsAndAdjustsTheMethod) {
     res.status = 307;
     res.set_header("Location", "/landing");
   });
-  api.Handle("GET", "/landing", [](const httplib::Request&, httplib::Response& res) { res.set_content("got", "text/plain"); });
-  api.Handle("POST", "/landing", [](const httplib::Request& req, httplib::Response& res) { res.set_content("posted " + req.body, "text/plain"); });
+  api.Handle("GET", "/landing",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("got", "text/plain"); });
+  api.Handle("POST", "/landing", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("posted " + req.body, "text/plain");
+  });
 
   for (const auto& [path, expected] : {std::pair{"/see-other", "got"}, std::pair{"/temporary", "posted {}"}}) {
     Request req = get(api.BaseURL() + path);
@@ -185,7 +189,8 @@ TEST_F(ClientTest, StopsAfterTenRedirects) {
 TEST(ClientRedirects, CarryNoCredentialsToAnotherHost) {
   FakeApi api;
   FakeApi other({.host = "127.0.0.2"});
-  other.Handle("GET", "*", [](const httplib::Request&, httplib::Response& res) { res.set_content("elsewhere", "text/plain"); });
+  other.Handle("GET", "*",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("elsewhere", "text/plain"); });
   // 127.0.0.2 is the same machine under another name: another origin.
   const std::string otherURL = other.BaseURL() + "/landing";
   api.Handle("GET", "/away", [&](const httplib::Request&, httplib::Response& res) {
@@ -196,7 +201,8 @@ TEST(ClientRedirects, CarryNoCredentialsToAnotherHost) {
     res.status = 301;
     res.set_header("Location", "/landing");
   });
-  api.Handle("GET", "/landing", [](const httplib::Request&, httplib::Response& res) { res.set_content("home", "text/plain"); });
+  api.Handle("GET", "/landing",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("home", "text/plain"); });
 
   auto recording = std::make_shared<Recording>();
   Client client(recording, 5s);
@@ -342,7 +348,8 @@ TEST_F(ClientTest, EndsWhenTheContextIsCancelled) {
 
 TEST(ClientProxy, SendsPlainHTTPThroughTheProxyFromTheSettings) {
   FakeApi proxy;
-  proxy.Handle("GET", "*", [](const httplib::Request&, httplib::Response& res) { res.set_content("via proxy", "text/plain"); });
+  proxy.Handle("GET", "*",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("via proxy", "text/plain"); });
   ProxySettings settings;
   settings.httpProxy = "127.0.0.1:" + std::to_string(proxy.Port());  // no scheme: http assumed
   Client client(NewCurlTransport(settings), 5s);

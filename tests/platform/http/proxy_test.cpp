@@ -22,7 +22,8 @@ TEST(ProxySettings, PicksTheProxyByScheme) {
 TEST(ProxySettings, NeverProxiesLoopback) {
   ProxySettings s;
   s.httpProxy = s.httpsProxy = "http://proxy:1";
-  for (const char* url : {"http://127.0.0.1:8080/", "http://127.9.9.9/", "http://[::1]:80/", "https://localhost/", "http://LOCALHOST:1/"}) {
+  for (const char* url : {"http://127.0.0.1:8080/", "http://127.9.9.9/", "http://[::1]:80/", "https://localhost/",
+                          "http://LOCALHOST:1/"}) {
     EXPECT_FALSE(proxyFor(s, url)) << url;
   }
 }
@@ -35,12 +36,10 @@ TEST(ProxySettings, HonoursNoProxy) {
     const char* url;
     bool proxied;
   } cases[] = {
-      {"https://example.com/", false},          {"https://api.example.com/", false},
-      {"https://notexample.com/", true},        {"https://a.internal.test/", false},
-      {"https://internal.test/", true},         {"https://x.wild.test/", false},
-      {"http://192.0.2.7/", false},             {"http://192.0.2.8/", true},
-      {"http://198.51.100.200:81/", false},     {"https://exact.test:8443/", false},
-      {"https://exact.test/", true},            {"https://API.EXAMPLE.COM/", false},
+      {"https://example.com/", false},     {"https://api.example.com/", false}, {"https://notexample.com/", true},
+      {"https://a.internal.test/", false}, {"https://internal.test/", true},    {"https://x.wild.test/", false},
+      {"http://192.0.2.7/", false},        {"http://192.0.2.8/", true},         {"http://198.51.100.200:81/", false},
+      {"https://exact.test:8443/", false}, {"https://exact.test/", true},       {"https://API.EXAMPLE.COM/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(proxyFor(s, c.url).has_value(), c.proxied) << c.url;
   s.noProxy = "*";

@@ -69,12 +69,9 @@ TEST(ResolveReference, FollowsTheUsualRules) {
     const char* ref;
     const char* out;
   } cases[] = {
-      {"/other", "http://h:1/other"},
-      {"next?x=1", "http://h:1/api/apps/next?x=1"},
-      {"../up", "http://h:1/api/up"},
-      {"//other:2/p", "http://other:2/p"},
-      {"https://x/y", "https://x/y"},
-      {"?after=z", "http://h:1/api/apps/v1?after=z"},
+      {"/other", "http://h:1/other"}, {"next?x=1", "http://h:1/api/apps/next?x=1"},
+      {"../up", "http://h:1/api/up"}, {"//other:2/p", "http://other:2/p"},
+      {"https://x/y", "https://x/y"}, {"?after=z", "http://h:1/api/apps/v1?after=z"},
   };
   for (const auto& c : cases) {
     auto ref = ParseURL(c.ref);

@@ -6,9 +6,13 @@ namespace ovmcp::json {
 namespace {
 
 TEST(Parse, InvalidUtf8InStringsBecomesReplacementCharacters) {
-  const auto v = Parse("{\"k\":\"a\xff" "b\"}");
+  const auto v = Parse(
+      "{\"k\":\"a\xff"
+      "b\"}");
   ASSERT_TRUE(v) << v.error().message();
-  EXPECT_EQ((*v)["k"].get<std::string>(), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ((*v)["k"].get<std::string>(),
+            "a\xef\xbf\xbd"
+            "b");
 }
 
 TEST(Parse, ErrorsNameThePositionButNeverTheInput) {

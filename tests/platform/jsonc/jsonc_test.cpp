@@ -152,10 +152,8 @@ TEST(JsoncString, TextResolvesEscapes) {
 
 TEST(JsoncString, NewStringsEscapeOnlyWhatJsonRequires) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"varnetis", R"("varnetis")"},
-      {"a \"b\" \\c", R"("a \"b\" \\c")"},
-      {"<>&é😀\u2028", "\"<>&é😀\u2028\""},
-      {std::string("\b\f\n\r\t\x01\x1f", 7), R"("\b\f\n\r\t\u0001\u001f")"},
+      {"varnetis", R"("varnetis")"},        {"a \"b\" \\c", R"("a \"b\" \\c")"},
+      {"<>&é😀\u2028", "\"<>&é😀\u2028\""},   {std::string("\b\f\n\r\t\x01\x1f", 7), R"("\b\f\n\r\t\u0001\u001f")"},
       {"bad \xff", "\"bad \xEF\xBF\xBD\""},
   };
   for (const auto& [text, literal] : cases) {

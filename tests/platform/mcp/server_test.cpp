@@ -15,7 +15,8 @@ Tool tool(std::string name, std::string description = "d", std::string schema = 
 }
 
 ToolHandler replyWith(std::string text) {
-  return [text](const Context&, const CallToolRequest&) -> Result<CallToolResult> { return CallToolResult::Text(text); };
+  return
+      [text](const Context&, const CallToolRequest&) -> Result<CallToolResult> { return CallToolResult::Text(text); };
 }
 
 class ServerTest : public ::testing::Test {
@@ -75,7 +76,8 @@ TEST_F(ServerTest, AnswersEveryKindOfLineAsTheProtocolSays) {
       {R"({"jsonrpc":"2.0","id":1e21,"method":"ping"})", R"({"id":1e+21,"jsonrpc":"2.0","result":{}})"},
       {R"({"jsonrpc":"2.0","id":"<&>","method":"ping"})", R"({"id":"\u003c\u0026\u003e","jsonrpc":"2.0","result":{}})"},
       // A bad byte is read as U+FFFD, which is then an ordinary character.
-      {"{\"jsonrpc\":\"2.0\",\"id\":\"\xff\",\"method\":\"ping\"}", "{\"id\":\"\xEF\xBF\xBD\",\"jsonrpc\":\"2.0\",\"result\":{}}"},
+      {"{\"jsonrpc\":\"2.0\",\"id\":\"\xff\",\"method\":\"ping\"}",
+       "{\"id\":\"\xEF\xBF\xBD\",\"jsonrpc\":\"2.0\",\"result\":{}}"},
       {R"({"JSONRPC":"2.0","ID":9,"Method":"ping"})", R"({"id":9,"jsonrpc":"2.0","result":{}})"},
       {R"({"jsonrpc":"2.0","id":1,"method":"ping","params":"x"})",
        R"({"error":{"code":-32600,"message":"unparsable ping request: json: cannot unmarshal string into Go struct field PingRequest.params of type mcp.RequestParams"},"id":1,"jsonrpc":"2.0"})"},
@@ -98,7 +100,8 @@ TEST_F(ServerTest, AnswersEveryKindOfLineAsTheProtocolSays) {
 }
 
 TEST_F(ServerTest, NegotiatesTheProtocolVersion) {
-  const std::string prefix = R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":true}},"protocolVersion":")";
+  const std::string prefix =
+      R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":true}},"protocolVersion":")";
   const std::string suffix = R"j(","serverInfo":{"name":"Kestrova Varnetis (formerly Corvella)","version":"0.1.0"}}})j";
   struct Case {
     const char* params;
@@ -116,29 +119,35 @@ TEST_F(ServerTest, NegotiatesTheProtocolVersion) {
               prefix + c.version + suffix)
         << c.params;
   }
-  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":5}})"),
-            R"({"error":{"code":-32600,"message":"unparsable initialize request: json: cannot unmarshal number into Go struct field InitializeParams.params.protocolVersion of type string"},"id":1,"jsonrpc":"2.0"})");
-  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"clientInfo":{"name":[]}}})"),
-            R"({"error":{"code":-32600,"message":"unparsable initialize request: json: cannot unmarshal array into Go struct field Implementation.params.clientInfo.name of type string"},"id":1,"jsonrpc":"2.0"})");
+  EXPECT_EQ(
+      handle(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":5}})"),
+      R"({"error":{"code":-32600,"message":"unparsable initialize request: json: cannot unmarshal number into Go struct field InitializeParams.params.protocolVersion of type string"},"id":1,"jsonrpc":"2.0"})");
+  EXPECT_EQ(
+      handle(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"clientInfo":{"name":[]}}})"),
+      R"({"error":{"code":-32600,"message":"unparsable initialize request: json: cannot unmarshal array into Go struct field Implementation.params.clientInfo.name of type string"},"id":1,"jsonrpc":"2.0"})");
 }
 
 TEST_F(ServerTest, ListsToolsInByteOrderAfterTheCursor) {
   ASSERT_TRUE(server.AddTool(tool("b"), replyWith("")));
   ASSERT_TRUE(server.AddTool(tool("B"), replyWith("")));
   ASSERT_TRUE(server.AddTool(tool("a"), replyWith("")));
-  Tool annotated = tool("c", "", "{\n  \"properties\": {\n    \"q\": {\n      \"description\": \"x \\u003c y\",\n      \"type\": \"string\"\n    }\n  },\n  \"type\": \"object\"\n}");
+  Tool annotated = tool("c", "",
+                        "{\n  \"properties\": {\n    \"q\": {\n      \"description\": \"x \\u003c y\",\n      "
+                        "\"type\": \"string\"\n    }\n  },\n  \"type\": \"object\"\n}");
   annotated.annotations.readOnlyHint = true;
   annotated.annotations.destructiveHint = false;
   annotated.annotations.openWorldHint = true;
   ASSERT_TRUE(server.AddTool(annotated, replyWith("")));
 
   auto entry = [](const char* name) {
-    return std::string(R"({"annotations":{},"description":"d","inputSchema":{"type":"object"},"name":")") + name + R"("})";
+    return std::string(R"({"annotations":{},"description":"d","inputSchema":{"type":"object"},"name":")") + name +
+           R"("})";
   };
   const std::string c =
       R"({"annotations":{"destructiveHint":false,"openWorldHint":true,"readOnlyHint":true},"inputSchema":{"properties":{"q":{"description":"x \u003c y","type":"string"}},"type":"object"},"name":"c"})";
   EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"),
-            R"({"id":2,"jsonrpc":"2.0","result":{"tools":[)" + entry("B") + "," + entry("a") + "," + entry("b") + "," + c + "]}}");
+            R"({"id":2,"jsonrpc":"2.0","result":{"tools":[)" + entry("B") + "," + entry("a") + "," + entry("b") + "," +
+                c + "]}}");
   // "YQ==" is "a": only the names after it.
   EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":{"cursor":"YQ=="}})"),
             R"({"id":2,"jsonrpc":"2.0","result":{"tools":[)" + entry("b") + "," + c + "]}}");
@@ -153,20 +162,19 @@ TEST_F(ServerTest, RefusesACursorThatIsNotBase64) {
     const char* cursor;
     const char* message;
   } cases[] = {
-      {"!!!!", "illegal base64 data at input byte 0"},
-      {"YQ", "illegal base64 data at input byte 0"},
-      {"YQ=", "illegal base64 data at input byte 3"},
-      {"YQ==YQ==", "illegal base64 data at input byte 4"},
-      {"YWJj-A==", "illegal base64 data at input byte 4"},
-      {"YWJ", "illegal base64 data at input byte 0"},
+      {"!!!!", "illegal base64 data at input byte 0"},     {"YQ", "illegal base64 data at input byte 0"},
+      {"YQ=", "illegal base64 data at input byte 3"},      {"YQ==YQ==", "illegal base64 data at input byte 4"},
+      {"YWJj-A==", "illegal base64 data at input byte 4"}, {"YWJ", "illegal base64 data at input byte 0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(handle(std::string(R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":{"cursor":")") + c.cursor + "\"}}"),
+    EXPECT_EQ(handle(std::string(R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":{"cursor":")") + c.cursor +
+                     "\"}}"),
               std::string(R"({"error":{"code":-32602,"message":")") + c.message + R"("},"id":2,"jsonrpc":"2.0"})")
         << c.cursor;
   }
-  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":{"cursor":7}})"),
-            R"({"error":{"code":-32600,"message":"unparsable tools/list request: json: cannot unmarshal number into Go struct field PaginatedParams.params.cursor of type mcp.Cursor"},"id":2,"jsonrpc":"2.0"})");
+  EXPECT_EQ(
+      handle(R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":{"cursor":7}})"),
+      R"({"error":{"code":-32600,"message":"unparsable tools/list request: json: cannot unmarshal number into Go struct field PaginatedParams.params.cursor of type mcp.Cursor"},"id":2,"jsonrpc":"2.0"})");
 }
 
 TEST_F(ServerTest, CallsTheToolAndEncodesItsResult) {
@@ -175,8 +183,10 @@ TEST_F(ServerTest, CallsTheToolAndEncodesItsResult) {
     seen = r;
     return CallToolResult::Text("<b>\xff & co</b>");
   }));
-  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":"c1","method":"tools/call","params":{"name":"Echo","arguments":{"q":1},"_meta":{"progressToken":1}}})"),
-            R"({"id":"c1","jsonrpc":"2.0","result":{"content":[{"text":"\u003cb\u003e\ufffd \u0026 co\u003c/b\u003e","type":"text"}]}})");
+  EXPECT_EQ(
+      handle(
+          R"({"jsonrpc":"2.0","id":"c1","method":"tools/call","params":{"name":"Echo","arguments":{"q":1},"_meta":{"progressToken":1}}})"),
+      R"({"id":"c1","jsonrpc":"2.0","result":{"content":[{"text":"\u003cb\u003e\ufffd \u0026 co\u003c/b\u003e","type":"text"}]}})");
   EXPECT_EQ(seen.name, "Echo");
   EXPECT_EQ(seen.arguments, json::Value({{"q", 1}}));
 
@@ -193,16 +203,20 @@ TEST_F(ServerTest, ReportsUnknownToolsHandlerErrorsAndErrorResults) {
   ASSERT_TRUE(server.AddTool(tool("Refuses"), [](const Context&, const CallToolRequest&) -> Result<CallToolResult> {
     return CallToolResult::Error("GET /api/x -> 404: {}");
   }));
-  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"AssetsDelete"}})"),
-            R"({"error":{"code":-32602,"message":"tool 'AssetsDelete' not found: tool not found"},"id":4,"jsonrpc":"2.0"})");
+  EXPECT_EQ(
+      handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"AssetsDelete"}})"),
+      R"({"error":{"code":-32602,"message":"tool 'AssetsDelete' not found: tool not found"},"id":4,"jsonrpc":"2.0"})");
   EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"Broken"}})"),
             R"({"error":{"code":-32603,"message":"building request URL: parse \"x\": bad"},"id":4,"jsonrpc":"2.0"})");
-  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"Refuses"}})"),
-            R"({"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"GET /api/x -\u003e 404: {}","type":"text"}],"isError":true}})");
-  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":5}})"),
-            R"({"error":{"code":-32600,"message":"unparsable tools/call request: json: cannot unmarshal number into Go struct field CallToolParams.params.name of type string"},"id":4,"jsonrpc":"2.0"})");
-  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":[]})"),
-            R"({"error":{"code":-32600,"message":"unparsable tools/call request: json: cannot unmarshal array into Go struct field CallToolRequest.params of type mcp.CallToolParams"},"id":4,"jsonrpc":"2.0"})");
+  EXPECT_EQ(
+      handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"Refuses"}})"),
+      R"({"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"GET /api/x -\u003e 404: {}","type":"text"}],"isError":true}})");
+  EXPECT_EQ(
+      handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":5}})"),
+      R"({"error":{"code":-32600,"message":"unparsable tools/call request: json: cannot unmarshal number into Go struct field CallToolParams.params.name of type string"},"id":4,"jsonrpc":"2.0"})");
+  EXPECT_EQ(
+      handle(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":[]})"),
+      R"({"error":{"code":-32600,"message":"unparsable tools/call request: json: cannot unmarshal array into Go struct field CallToolRequest.params of type mcp.CallToolParams"},"id":4,"jsonrpc":"2.0"})");
 }
 
 TEST_F(ServerTest, ReplacesAToolAddedUnderTheSameName) {
@@ -225,10 +239,13 @@ TEST_F(ServerTest, SurvivesHostileInput) {
   const std::string deep = std::string(20000, '[') + std::string(20000, ']');
   EXPECT_EQ(handle(deep), R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})");
   const std::string huge = R"({"jsonrpc":"2.0","id":1,"method":")" + std::string(1 << 20, 'm') + "\"}";
-  EXPECT_EQ(handle(huge).size(), std::string(R"({"error":{"code":-32601,"message":"Method  not found"},"id":1,"jsonrpc":"2.0"})").size() + (1 << 20));
+  EXPECT_EQ(handle(huge).size(),
+            std::string(R"({"error":{"code":-32601,"message":"Method  not found"},"id":1,"jsonrpc":"2.0"})").size() +
+                (1 << 20));
   ASSERT_TRUE(server.AddTool(tool("T"), replyWith("ok")));
   for (const char* args : {"1", "\"s\"", "true", "null", "[]", "{\"a\":{\"b\":[null,1.5e300]}}"}) {
-    EXPECT_EQ(handle(std::string(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"T","arguments":)") + args + "}}"),
+    EXPECT_EQ(handle(std::string(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"T","arguments":)") +
+                     args + "}}"),
               R"({"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"ok","type":"text"}]}})")
         << args;
   }

@@ -80,15 +80,16 @@ TEST(ServeStdio, AnswersLineByLineAndDropsAnUnterminatedLastLine) {
   auto served = ServeStdio(server, Context(), in, out, err);
   ASSERT_TRUE(served) << served.error().message();
   EXPECT_EQ(out.str(), std::string(kPong) + "\n" +
-                           R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})" + "\n" + kPong + "\n");
+                           R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})" + "\n" +
+                           kPong + "\n");
   EXPECT_EQ(err.str(), "");
 }
 
 TEST(ServeFds, EndsQuietlyAtEndOfInputAndHandlesLongLines) {
   Server server("s", "1");
   Pipe in, out;
-  const std::string longLine = R"({"jsonrpc":"2.0","id":"x","method":"ping","params":{"_meta":{"pad":")" +
-                               std::string(300000, 'p') + "\"}}}\n";
+  const std::string longLine =
+      R"({"jsonrpc":"2.0","id":"x","method":"ping","params":{"_meta":{"pad":")" + std::string(300000, 'p') + "\"}}}\n";
   std::thread feeder([&] {
     in.write(longLine);
     in.write(std::string(kPing) + "\n");
@@ -132,10 +133,12 @@ TEST(ServeFds, ASignalDuringAToolCallCancelsItAndItsResultIsStillWritten) {
   ASSERT_TRUE(server.AddTool(Tool{"Slow", "", R"({"type":"object"})", {}},
                              [](const Context& ctx, const CallToolRequest&) -> Result<CallToolResult> {
                                ctx.WaitFor(5s);
-                               return CallToolResult::Error("request failed: " + ctx.Err().value_or(Error("no")).message());
+                               return CallToolResult::Error("request failed: " +
+                                                            ctx.Err().value_or(Error("no")).message());
                              }));
   Pipe in, out;
-  in.write(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"Slow"}})" "\n");
+  in.write(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"Slow"}})"
+           "\n");
   std::thread killer([] {
     std::this_thread::sleep_for(100ms);
     kill(getpid(), SIGINT);
@@ -148,8 +151,10 @@ TEST(ServeFds, ASignalDuringAToolCallCancelsItAndItsResultIsStillWritten) {
   ASSERT_FALSE(served);
   EXPECT_EQ(served.error().message(), "context canceled");
   out.closeWrite();
-  EXPECT_EQ(readAll(out.r),
-            R"({"id":7,"jsonrpc":"2.0","result":{"content":[{"text":"request failed: context canceled","type":"text"}],"isError":true}})" "\n");
+  EXPECT_EQ(
+      readAll(out.r),
+      R"({"id":7,"jsonrpc":"2.0","result":{"content":[{"text":"request failed: context canceled","type":"text"}],"isError":true}})"
+      "\n");
   EXPECT_EQ(err.str(), "");
 }
 

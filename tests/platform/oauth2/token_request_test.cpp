@@ -109,12 +109,12 @@ TEST(TokenRequest, NeverShowsTheSecretInAnyEncodingTheServerEchoes) {
   const std::string json = json::EncodeString(secret), quoted = Quote(secret);
   const std::vector<std::string> echoes = {
       secret,
-      json.substr(1, json.size() - 2),                                       // CANARY s3cr/t\u003c\"é\u003e
-      quoted.substr(1, quoted.size() - 2),                                   // CANARY s3cr/t<\"é>
-      percent::FormField(secret),                                            // CANARY+s3cr%2Ft%3C%22%C3%A9%3E
-      percent::PathSegment(secret),                                          // CANARY%20s3cr%2Ft...
+      json.substr(1, json.size() - 2),      // CANARY s3cr/t\u003c\"é\u003e
+      quoted.substr(1, quoted.size() - 2),  // CANARY s3cr/t<\"é>
+      percent::FormField(secret),           // CANARY+s3cr%2Ft%3C%22%C3%A9%3E
+      percent::PathSegment(secret),         // CANARY%20s3cr%2Ft...
       base64::Encode(secret),
-      base64::Encode("id:" + percent::FormField(secret)),                    // the Basic credentials as sent
+      base64::Encode("id:" + percent::FormField(secret)),  // the Basic credentials as sent
   };
   for (const auto& echo : echoes) {
     TokenEndpoint endpoint([&](const httplib::Request&, httplib::Response& res) {
@@ -128,8 +128,9 @@ TEST(TokenRequest, NeverShowsTheSecretInAnyEncodingTheServerEchoes) {
   // An error description is quoted into the message.
   TokenEndpoint described([&](const httplib::Request&, httplib::Response& res) {
     res.status = 401;
-    res.set_content(R"({"error":"invalid_client","error_description":"wrong: )" + json.substr(1, json.size() - 2) + "\"}",
-                    "application/json");
+    res.set_content(
+        R"({"error":"invalid_client","error_description":"wrong: )" + json.substr(1, json.size() - 2) + "\"}",
+        "application/json");
   });
   EXPECT_EQ(request(described.url(), "id", secret).error().message(),
             "oauth2: \"invalid_client\" \"wrong: [redacted]\"");

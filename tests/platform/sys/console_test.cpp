@@ -97,7 +97,9 @@ class SecretPrompt : public testing::Test {
     }
     return false;
   }
-  void type(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   int waitChild() {
     int status = 0;
     EXPECT_EQ(::waitpid(child_, &status, 0), child_);

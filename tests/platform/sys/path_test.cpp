@@ -12,8 +12,16 @@ using testsupport::native;
 // The same cases on every system, written with "/" and compared in the system's form.
 TEST(Path, CleanRemovesRedundantParts) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", "."},          {".", "."},         {"/", "/"},          {"/a//b/", "/a/b"},     {"a/./b", "a/b"},
-      {"a/b/../c", "a/c"}, {"/../a", "/a"},    {"../../a", "../../a"}, {"a/..", "."}, {"a/../..", ".."},
+      {"", "."},
+      {".", "."},
+      {"/", "/"},
+      {"/a//b/", "/a/b"},
+      {"a/./b", "a/b"},
+      {"a/b/../c", "a/c"},
+      {"/../a", "/a"},
+      {"../../a", "../../a"},
+      {"a/..", "."},
+      {"a/../..", ".."},
       {"/a/b/../../..", "/"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Clean(in), native(want)) << in;
@@ -28,8 +36,12 @@ TEST(Path, JoinSkipsEmptyPartsAndCleans) {
 
 TEST(Path, DirAndBase) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"/a/b/c.json", "/a/b", "c.json"}, {"c.json", ".", "c.json"}, {"/", "/", "/"},
-      {"/a", "/", "a"},                  {"a/b/", "a/b", "b"},       {"", ".", "."},
+      {"/a/b/c.json", "/a/b", "c.json"},
+      {"c.json", ".", "c.json"},
+      {"/", "/", "/"},
+      {"/a", "/", "a"},
+      {"a/b/", "a/b", "b"},
+      {"", ".", "."},
   };
   for (const auto& [p, dir, base] : cases) {
     EXPECT_EQ(Dir(p), native(dir)) << p;
@@ -49,14 +61,21 @@ TEST(Path, AbsJoinsTheWorkingDirectory) {
 
 TEST(WindowsPath, VolumesAndBothSeparators) {
   const std::vector<std::pair<std::string, std::string>> clean = {
-      {"C:\\a\\..\\b", "C:\\b"},          {"c:/a//b/", "c:\\a\\b"},  {"C:", "C:."},
-      {"C:..\\a", "C:..\\a"},             {"\\\\host\\share", "\\\\host\\share\\"},
-      {"\\\\host\\share\\a\\..", "\\\\host\\share\\"}, {"//host/share/x", "\\\\host\\share\\x"},
+      {"C:\\a\\..\\b", "C:\\b"},
+      {"c:/a//b/", "c:\\a\\b"},
+      {"C:", "C:."},
+      {"C:..\\a", "C:..\\a"},
+      {"\\\\host\\share", "\\\\host\\share\\"},
+      {"\\\\host\\share\\a\\..", "\\\\host\\share\\"},
+      {"//host/share/x", "\\\\host\\share\\x"},
   };
   for (const auto& [in, want] : clean) EXPECT_EQ(Clean(in), want) << in;
   const std::vector<std::tuple<std::string, std::string, std::string>> split = {
-      {"C:\\a\\b.json", "C:\\a", "b.json"}, {"C:\\x", "C:\\", "x"}, {"C:x", "C:.", "x"},
-      {"C:\\", "C:\\", "\\"},               {"\\\\host\\share\\f", "\\\\host\\share\\", "f"},
+      {"C:\\a\\b.json", "C:\\a", "b.json"},
+      {"C:\\x", "C:\\", "x"},
+      {"C:x", "C:.", "x"},
+      {"C:\\", "C:\\", "\\"},
+      {"\\\\host\\share\\f", "\\\\host\\share\\", "f"},
   };
   for (const auto& [p, dir, base] : split) {
     EXPECT_EQ(Dir(p), dir) << p;

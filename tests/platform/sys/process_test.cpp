@@ -78,7 +78,7 @@ TEST_F(Process, LookPathUsesTheWorkingDirectoryOnlyWhenPathNamesIt) {
 
 TEST_F(Process, RunPassesArgumentsIntactAndCapturesBothStreams) {
   const std::vector<std::string> args = {"two words", "quote \" and ' and \\", "trailing\\", "\\\"", "",
-                                         "größe 😀", "$HOME %PATH%", "tab\there"};
+                                         "größe 😀",   "$HOME %PATH%",          "tab\there"};
   const std::string tool = installFakeTool(dir.path(), "tool", {.record = at("rec"), .out = "out\n", .err = "oops\n"});
   auto got = sys::Run({tool, args}, Context());
   ASSERT_TRUE(got) << got.error().message();
@@ -88,7 +88,8 @@ TEST_F(Process, RunPassesArgumentsIntactAndCapturesBothStreams) {
 }
 
 TEST_F(Process, RunStreamsToTheGivenOutputsAndGivesEndOfInput) {
-  const std::string tool = installFakeTool(dir.path(), "tool", {.record = at("rec"), .out = "one\nthree\n", .err = "two\n"});
+  const std::string tool =
+      installFakeTool(dir.path(), "tool", {.record = at("rec"), .out = "one\nthree\n", .err = "two\n"});
   std::ostringstream out, err;
   auto got = sys::Run({tool, {}, &out, &err}, Context());
   ASSERT_TRUE(got);
@@ -127,7 +128,8 @@ TEST_F(Process, AnEndedContextStopsTheProgram) {
 TEST_F(Process, BatchFilesGetTheirArgumentsThroughCmd) {
   const std::string cmd = testsupport::installFakeBatch(dir.path(), "agent", {.record = at("rec"), .out = "ok\n"});
   EXPECT_EQ(LookPath(cmd).value(), cmd);
-  const std::vector<std::string> args = {"mcp", "add", "two words", "C:\\Program Files\\ov-mcp.exe", "a&b|c>d", "größe", ""};
+  const std::vector<std::string> args = {"mcp",     "add",   "two words", "C:\\Program Files\\ov-mcp.exe",
+                                         "a&b|c>d", "größe", ""};
   auto got = sys::Run({cmd, args}, Context());
   ASSERT_TRUE(got) << got.error().message();
   EXPECT_EQ(got->out, "ok\n");

@@ -9,8 +9,13 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
   const struct {
     std::string plain;
     std::string encoded;
-  } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},     {"foo", "Zm9v"},
-               {"foob", "Zm9vYg=="}, {"PeopleList", "UGVvcGxlTGlzdA=="}, {"\xff\xfe", "//4="}};
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"PeopleList", "UGVvcGxlTGlzdA=="},
+               {"\xff\xfe", "//4="}};
   for (const auto& c : cases) {
     EXPECT_EQ(base64::Encode(c.plain), c.encoded);
     const auto back = base64::Decode(c.encoded);

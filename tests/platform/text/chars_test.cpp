@@ -12,14 +12,14 @@ TEST(TrimSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
       {"", ""},
       {" \t\r\n\v\f", ""},
       {"  a b  ", "a b"},
-      {"\xc2\xa0x\xc2\xa0", "x"},                     // U+00A0
-      {"\xe2\x80\x83x\xe3\x80\x80", "x"},             // U+2003, U+3000
-      {"\xe2\x80\xa8x\xe2\x80\xa9", "x"},             // U+2028, U+2029
-      {"\xc2\x85x", "x"},                             // U+0085
-      {"\xe2\x80\x8bx", "\xe2\x80\x8bx"},             // U+200B is not white space
-      {"\xa0x\xa0", "\xa0x\xa0"},                     // lone bytes are not U+00A0
-      {"\x80\xc2\xa0", "\x80"},                       // a stray continuation byte stays
-      {"x\xe2\x80", "x\xe2\x80"},                     // a cut-off character stays
+      {"\xc2\xa0x\xc2\xa0", "x"},          // U+00A0
+      {"\xe2\x80\x83x\xe3\x80\x80", "x"},  // U+2003, U+3000
+      {"\xe2\x80\xa8x\xe2\x80\xa9", "x"},  // U+2028, U+2029
+      {"\xc2\x85x", "x"},                  // U+0085
+      {"\xe2\x80\x8bx", "\xe2\x80\x8bx"},  // U+200B is not white space
+      {"\xa0x\xa0", "\xa0x\xa0"},          // lone bytes are not U+00A0
+      {"\x80\xc2\xa0", "\x80"},            // a stray continuation byte stays
+      {"x\xe2\x80", "x\xe2\x80"},          // a cut-off character stays
   };
   for (const auto& c : cases) EXPECT_EQ(TrimSpace(c.in), c.want) << testing::PrintToString(std::string(c.in));
 }

@@ -65,8 +65,9 @@ TEST_F(SecretService, RefusesTooBigSecretsAndKeepsTheEntry) {
 TEST(LockedKeyring, ReportsTheLockInsteadOfNoEntryAndKeepsTheItem) {
   const auto store = System();
   ASSERT_TRUE(store->Set("ov-mcp-test", "credentials", "kept"));
-  const std::string call = "dbus-send --session --dest=org.freedesktop.secrets --type=method_call --print-reply "
-                           "/org/freedesktop/secrets org.freedesktop.Secret.Service.";
+  const std::string call =
+      "dbus-send --session --dest=org.freedesktop.secrets --type=method_call --print-reply "
+      "/org/freedesktop/secrets org.freedesktop.Secret.Service.";
   const auto alias = run(call + "ReadAlias string:default");
   const auto at = alias.find("object path \"");
   ASSERT_NE(at, std::string::npos) << alias;

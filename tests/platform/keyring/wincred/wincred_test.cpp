@@ -1,4 +1,5 @@
-#include <windows.h>
+#include <windows.h>  // first: the other Windows headers need it
+
 #include <wincred.h>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ class CredentialManager : public testing::Test {
 };
 
 TEST_F(CredentialManager, StoresTheSecretByteForByteAsAGenericCredential) {
-  const std::string secret = "{\"client_id\":\"cl\xC3\xAF" "ent\",\"host\":\"h\"}\r\n\x01 trailing ";
+  const std::string secret =
+      "{\"client_id\":\"cl\xC3\xAF"
+      "ent\",\"host\":\"h\"}\r\n\x01 trailing ";
   ASSERT_TRUE(store->Set("ov-mcp-test", "credentials", secret));
   EXPECT_EQ(store->Get("ov-mcp-test", "credentials").value(), secret);
   // What other tools see: one generic credential named "service:account".
@@ -42,7 +45,7 @@ TEST_F(CredentialManager, RefusesTooBigSecretsAndKeepsTheEntry) {
   ASSERT_TRUE(store->Set("ov-mcp-test", "credentials", "kept"));
   ASSERT_TRUE(store->Set("ov-mcp-test", "credentials", std::string(2560, 'x')));
   for (const auto& [service, secret] : {std::pair{std::string("ov-mcp-test"), std::string(2561, 'x')},
-                                         std::pair{std::string(512, 's'), std::string("small")}}) {
+                                        std::pair{std::string(512, 's'), std::string("small")}}) {
     const auto r = store->Set(service, "credentials", secret);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "data passed to Set was too big");
