@@ -11,33 +11,11 @@
 #include <stdexcept>
 
 #include "platform/json/json.hpp"
+#include "platform/text/base64.hpp"
 #include "platform/text/percent.hpp"
 
 namespace ovmcp::testsupport {
 namespace {
-
-std::string base64(std::string_view in) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
-                       static_cast<unsigned char>(in[i + 2]);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
-  }
-  if (i < in.size()) {
-    unsigned v = static_cast<unsigned char>(in[i]) << 16;
-    if (i + 1 < in.size()) v |= static_cast<unsigned char>(in[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < in.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 // Replies that httplib would otherwise gzip on its own: "; charset" keeps them as they are.
 constexpr const char* kJSON = "application/json; charset=utf-8";
@@ -177,7 +155,7 @@ void FakeApi::token(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   const std::string expected =
-      "Basic " + base64(percent::FormField(t.clientId) + ":" + percent::FormField(t.clientSecret));
+      "Basic " + base64::Encode(percent::FormField(t.clientId) + ":" + percent::FormField(t.clientSecret));
   const bool formBody = req.get_header_value("Content-Type") == "application/x-www-form-urlencoded" &&
                         req.body == "grant_type=client_credentials";
   if (req.get_header_value("Authorization") != expected || !formBody) {

@@ -9,44 +9,19 @@
 #include <vector>
 
 #include "platform/keyring/keyring.hpp"
+#include "platform/sys/os_error.hpp"
+#include "platform/sys/wide.hpp"
 
 namespace ovmcp::keyring {
 namespace {
 
-std::wstring widen(std::string_view s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
-
-std::string narrow(const wchar_t* s, int len) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s, len, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s, len, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-Error lastError() {
-  const DWORD code = GetLastError();
-  wchar_t* buf = nullptr;
-  const DWORD len =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::string text = len > 0 ? narrow(buf, static_cast<int>(len)) : "Windows error " + std::to_string(code);
-  if (buf != nullptr) LocalFree(buf);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
-    text.pop_back();
-  }
-  return Error(std::move(text));
-}
+Error lastError() { return sys::WindowsError(GetLastError()); }
 
 std::wstring targetName(std::string_view service, std::string_view account) {
   std::string target(service);
   target += ':';
   target += account;
-  return widen(target);
+  return sys::Widen(target);
 }
 
 class CredentialManagerStore : public Store {
@@ -55,7 +30,7 @@ class CredentialManagerStore : public Store {
     // Our own limit: older SDK headers still declare a 512-byte CRED_MAX_CREDENTIAL_BLOB_SIZE.
     if (auto ok = CheckSize(service, secret); !ok) return ok;
     std::wstring target = targetName(service, account);
-    std::wstring user = widen(account);
+    std::wstring user = sys::Widen(account);
     std::vector<BYTE> blob(secret.begin(), secret.end());
     CREDENTIALW cred{};
     cred.Type = CRED_TYPE_GENERIC;

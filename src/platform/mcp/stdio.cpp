@@ -1,9 +1,11 @@
 #include "platform/mcp/stdio.hpp"
 
+#include <ctime>
 #include <iostream>
 
 #include "platform/mcp/wire.hpp"
 #include "platform/sys/large_stack.hpp"
+#include "platform/sys/local_time.hpp"
 
 namespace ovmcp::mcp {
 namespace {
@@ -41,8 +43,16 @@ class StreamWriter final : public LineWriter {
   std::ostream& out_;
 };
 
+// "2006/01/02 15:04:05 " in local time.
+std::string logPrefix() {
+  const std::tm tm = sys::LocalTime(std::time(nullptr));
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S ", &tm);
+  return buf;
+}
+
 void logLine(std::ostream& errLog, std::string_view text) {
-  std::string line = LogPrefix();
+  std::string line = logPrefix();
   line += text;
   line += '\n';
   errLog.write(line.data(), static_cast<std::streamsize>(line.size()));

@@ -49,7 +49,4 @@ class SignalScope {
 // and faulted in again, which costs more than the copying itself.
 void TuneAllocator();
 
-// "2006/01/02 15:04:05 " in local time.
-std::string LogPrefix();
-
 }  // namespace ovmcp::mcp

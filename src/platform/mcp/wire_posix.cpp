@@ -18,18 +18,10 @@
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
+#include "platform/sys/os_error.hpp"
 
 namespace ovmcp::mcp {
 namespace {
-
-std::string errnoText(int err) {
-  std::string s = std::strerror(err);
-  if (s.size() >= 2 && std::isupper(static_cast<unsigned char>(s[0])) &&
-      std::islower(static_cast<unsigned char>(s[1]))) {
-    s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  }
-  return s;
-}
 
 std::string fdName(int fd) {
   if (fd == 0) return "/dev/stdin";
@@ -90,7 +82,7 @@ class FdReader final : public LineReader {
       pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_.r, POLLIN, 0}};
       if (poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
-        return Fail("poll " + fdName(fd_) + ": " + errnoText(errno));
+        return Fail("poll " + fdName(fd_) + ": " + sys::ErrnoError(errno).message());
       }
       if (fds[1].revents != 0) {
         if (auto err = ctx_.Err()) return Fail(*err);
@@ -100,7 +92,7 @@ class FdReader final : public LineReader {
       const ssize_t n = read(fd_, chunk, sizeof chunk);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
-        return Fail("read " + fdName(fd_) + ": " + errnoText(errno));
+        return Fail("read " + fdName(fd_) + ": " + sys::ErrnoError(errno).message());
       }
       if (n == 0) {
         eof_ = true;
@@ -138,7 +130,7 @@ class FdWriter final : public LineWriter {
           poll(&p, 1, -1);
           continue;
         }
-        return Fail("write " + fdName(fd_) + ": " + errnoText(errno));
+        return Fail("write " + fdName(fd_) + ": " + sys::ErrnoError(errno).message());
       }
       left -= static_cast<std::size_t>(n);
       for (auto done = static_cast<std::size_t>(n); done > 0 && first < 2;) {
@@ -228,15 +220,6 @@ void TuneAllocator() {
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
   });
 #endif
-}
-
-std::string LogPrefix() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S ", &tm);
-  return buf;
 }
 
 }  // namespace ovmcp::mcp

@@ -144,14 +144,5 @@ SignalScope::~SignalScope() {
 
 void TuneAllocator() {}
 
-std::string LogPrefix() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_s(&tm, &now);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S ", &tm);
-  return buf;
-}
-
 }  // namespace ovmcp::mcp
 #endif

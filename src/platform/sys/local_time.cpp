@@ -5,19 +5,27 @@
 
 namespace ovmcp::sys {
 
-std::string FormatRFC3339Local(std::chrono::system_clock::time_point t) {
-  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+std::tm LocalTime(std::time_t t) {
   std::tm local{};
-  long offset = 0;  // seconds east of UTC
 #ifdef _WIN32
   _tzset();  // TZ, when set, as the C runtime reads it; else the system's time zone
-  localtime_s(&local, &secs);
+  localtime_s(&local, &t);
+#else
+  tzset();
+  localtime_r(&t, &local);
+#endif
+  return local;
+}
+
+std::string FormatRFC3339Local(std::chrono::system_clock::time_point t) {
+  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  const std::tm local = LocalTime(secs);
+  long offset = 0;  // seconds east of UTC
+#ifdef _WIN32
   std::tm asUTC = local;
   // Reading the local fields as UTC gives the local time's distance from UTC.
   offset = static_cast<long>(_mkgmtime(&asUTC) - secs);
 #else
-  tzset();
-  localtime_r(&secs, &local);
   offset = local.tm_gmtoff;
 #endif
   char buf[64];

@@ -1,8 +1,12 @@
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <string>
 
 namespace ovmcp::sys {
+
+// The instant's calendar fields in the machine's local zone (TZ as the C library reads it).
+std::tm LocalTime(std::time_t t);
 
 // The instant in RFC 3339 form in the machine's local zone (TZ as the C library reads it),
 // to the second: 2030-01-31T09:05:00+01:00, or ...Z when the local offset is zero.

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 <-> UTF-16 for the Windows API. Private to src/platform/sys.
+// UTF-8 <-> UTF-16 for the Windows API. For src/platform only.
 #ifdef _WIN32
 #include <windows.h>
 
