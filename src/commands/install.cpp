@@ -24,7 +24,7 @@ cli::Command installCmd() {
       "- cursor:   <workspace>/.cursor/mcp.json   (or ~/.cursor/mcp.json with --global)\n"
       "- vscode:   <workspace>/.vscode/mcp.json   (or the VS Code user mcp.json with --global)\n"
       "- opencode: <workspace>/opencode.json[c]   (or ~/.config/opencode/opencode.json with --global)\n"
-      "- copilot:  ~/.copilot/mcp-config.json\n"
+      "- copilot:  ~/.copilot/mcp-config.json   (or $COPILOT_HOME/mcp-config.json when set)\n"
       "- claude-desktop: claude_desktop_config.json (~/Library/Application Support/Claude on macOS,\n"
       "  %APPDATA%\\Claude on Windows, ~/.config/Claude on Linux)\n"
       "- claude-code, codex, and factory-droid delegate to their own CLIs\n"

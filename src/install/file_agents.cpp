@@ -77,6 +77,10 @@ Result<std::string> opencodeConfigPath(const installConfig& cfg) {
 }
 
 Result<std::string> copilotConfigPath(const installConfig& cfg) {
+  // Copilot CLI reads its settings from COPILOT_HOME when that is set.
+  if (const std::string copilotHome = sys::Getenv("COPILOT_HOME"); !copilotHome.empty()) {
+    return Join({copilotHome, "mcp-config.json"});
+  }
   auto home = resolveHome(cfg);
   if (!home) return home;
   return Join({*home, ".copilot", "mcp-config.json"});

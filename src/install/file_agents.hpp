@@ -19,6 +19,7 @@ Result<void> installFileAgent(const Agent& agent, const installConfig& cfg);
 Result<std::string> cursorConfigPath(const installConfig& cfg);
 Result<std::string> vscodeConfigPath(const installConfig& cfg);
 Result<std::string> opencodeConfigPath(const installConfig& cfg);
+// COPILOT_HOME/mcp-config.json when COPILOT_HOME is set, else HOME/.copilot/mcp-config.json.
 Result<std::string> copilotConfigPath(const installConfig& cfg);
 Result<std::string> claudeDesktopConfigPathFor(const installConfig& cfg);
 

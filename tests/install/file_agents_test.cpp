@@ -53,6 +53,7 @@ class FileAgents : public ::testing::Test {
   TempDir work;
   testsupport::ScopedUmask umask{022};
   ScopedEnv xdg{"XDG_CONFIG_HOME", std::nullopt};
+  ScopedEnv copilotHome{"COPILOT_HOME", std::nullopt};
   ScopedEnv appData{"APPDATA", home / "AppData/Roaming"};  // where Windows keeps per-user settings
 
   // A per-user settings file under the settings folder of the system that runs the tests.
@@ -141,6 +142,21 @@ TEST_F(FileAgents, CopilotIsPrivateAndListsAllTools) {
                 "  Command: '/opt/ov mcp/ov-mcp' serve\n"
                 "Installed varnetis into " +
                 path + "\n");
+}
+
+TEST_F(FileAgents, CopilotFollowsCopilotHome) {
+  TempDir copilotDir;
+  {
+    ScopedEnv set("COPILOT_HOME", copilotDir.path());
+    ASSERT_TRUE(runInstall(request("copilot")));
+  }
+  EXPECT_EQ(storedEntry(copilotDir / "mcp-config.json", "mcpServers")["type"], "local");
+  EXPECT_FALSE(fs::exists(home / ".copilot"));
+  {
+    ScopedEnv empty("COPILOT_HOME", "");  // empty counts as unset
+    ASSERT_TRUE(runInstall(request("copilot")));
+  }
+  EXPECT_TRUE(fs::exists(home / ".copilot/mcp-config.json"));
 }
 
 TEST_F(FileAgents, AnExistingFileKeepsItsMode) {

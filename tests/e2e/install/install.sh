@@ -20,7 +20,7 @@ content() { local s; s=$(cat "$1"; printf x) && REPLY=${s%x}; }
 
 export HOME="$work/home"
 mkdir -p "$HOME" "$work/repo/.git" "$work/repo/src/deep" "$work/tools"
-unset XDG_CONFIG_HOME APPDATA
+unset XDG_CONFIG_HOME APPDATA COPILOT_HOME
 cd "$work/repo/src/deep" || exit 1
 scope_line=$'  Scope:   workspace root \u2014 open this folder in cursor, or use --global for all workspaces'
 
