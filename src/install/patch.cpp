@@ -36,6 +36,19 @@ jsonc::Value singleMemberObject(std::string_view name, jsonc::Value value) {
   return obj;
 }
 
+// Splits extra text at its first line break that is not inside a block comment: the text on
+// the current line, and the rest from the line break on ("" when there is no line break).
+std::pair<std::string, std::string> splitAtLineEnd(std::string_view extra) {
+  for (std::size_t i = extra.find('\n'); i != std::string_view::npos; i = extra.find('\n', i + 1)) {
+    if (!jsonc::InBlockComment(extra, i)) {
+      std::size_t end = i;
+      if (end > 0 && extra[end - 1] == '\r') --end;  // the CR of a CRLF goes with the line end
+      return {std::string(extra.substr(0, end)), std::string(extra.substr(end))};
+    }
+  }
+  return {std::string(extra), std::string()};
+}
+
 }  // namespace
 
 Result<jsonc::Value> jsonValue(const json::Value& entry) {
@@ -70,6 +83,39 @@ void setObjectMember(jsonc::Value& object, std::string_view name, jsonc::Value v
   // Serialize puts a comma between them.
   object.trailingComma = false;
   object.members.push_back(std::move(added));
+}
+
+bool removeObjectMember(jsonc::Value& object, std::string_view name) {
+  jsonc::Member* m = findMember(object, name);
+  if (m == nullptr) return false;
+  const auto at = static_cast<std::size_t>(m - object.members.data());
+  // What stands in front of the member on the line of the token before it (the comma, or the
+  // brace) belongs to that line and stays; from there on the text is the member's own, up to
+  // the end of its line after the value, which the next text carries.
+  auto [keep, own] = splitAtLineEnd(m->name.before);
+  if (own.empty()) keep.clear();  // the member shares the line: the blank before it is its own
+  std::string& next = at + 1 < object.members.size() ? object.members[at + 1].name.before : object.closing;
+  auto [restOfItsLine, after] = splitAtLineEnd(next);
+  if (restOfItsLine.size() == next.size()) after = at + 1 < object.members.size() ? next : "";
+  // A line comment kept in front of the brace needs its line end.
+  if (after.empty() && keep.find("//") != std::string::npos) after = "\n";
+  next = keep + after;
+  object.members.erase(object.members.begin() + static_cast<std::ptrdiff_t>(at));
+  if (object.members.empty()) object.trailingComma = false;
+  return true;
+}
+
+Result<std::optional<std::string>> removeServerEntry(std::string_view content, std::string_view containerKey,
+                                                     std::string_view serverName) {
+  auto doc = jsonc::Parse(content);
+  if (!doc) return Fail(doc.error());
+  if (doc->kind != jsonc::Value::Kind::Object) return Fail("top-level value is not an object");
+  jsonc::Member* container = findMember(*doc, containerKey);
+  if (container == nullptr || container->value.kind != jsonc::Value::Kind::Object ||
+      !removeObjectMember(container->value, utf8::Sanitize(serverName))) {
+    return std::optional<std::string>();
+  }
+  return std::optional<std::string>(jsonc::Serialize(*doc));
 }
 
 Result<std::string> patchServerEntry(std::string_view content, std::string_view containerKey,

@@ -1,6 +1,7 @@
 #pragma once
 // Writing one server entry into the text of a JSON-with-comments config, leaving every other
 // byte of the file as it was.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ jsonc::Member* findMember(jsonc::Value& object, std::string_view name);
 // member stands on a line of its own (nothing otherwise), the name, ": ", the value. The old
 // last member's trailing comma, if any, becomes the separator; the closing text follows.
 void setObjectMember(jsonc::Value& object, std::string_view name, jsonc::Value value);
+
+// Removes the first member named `name`; false when there is none. The member goes with its
+// own text (from the text in front of its name to the text after its value) and one comma;
+// every other byte stays. An object left empty keeps the text in front of its brace.
+bool removeObjectMember(jsonc::Value& object, std::string_view name);
+
+// The content without containerKey -> serverName, or nothing when there is no such entry.
+Result<std::optional<std::string>> removeServerEntry(std::string_view content, std::string_view containerKey,
+                                                     std::string_view serverName);
 
 // The content with `entry` stored under containerKey -> serverName.
 Result<std::string> patchServerEntry(std::string_view content, std::string_view containerKey,

@@ -51,6 +51,39 @@ TEST(PatchServerEntry, Fixtures) {
   }
 }
 
+// Each NAME.in under fixtures/remove loses its varnetis server: NAME.out holds the exact
+// result; NAME.missing says there is no such entry; without either, the exact error is the
+// one patching gives.
+TEST(RemoveServerEntry, Fixtures) {
+  std::vector<fs::path> inputs;
+  for (const auto& e : fs::directory_iterator("fixtures/remove")) {
+    if (e.path().extension() == ".in") inputs.push_back(e.path());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  ASSERT_GE(inputs.size(), 10u);
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.filename().string());
+    const std::string content = readFile(in.string());
+    auto got = removeServerEntry(content, "mcpServers", "varnetis");
+    fs::path out = in, missing = in;
+    out.replace_extension(".out");
+    missing.replace_extension(".missing");
+    if (fs::exists(out)) {
+      ASSERT_TRUE(got) << got.error().message();
+      ASSERT_TRUE(got->has_value());
+      EXPECT_EQ(**got, readFile(out.string()));
+    } else if (fs::exists(missing)) {
+      ASSERT_TRUE(got) << got.error().message();
+      EXPECT_FALSE(got->has_value());
+    } else {
+      ASSERT_FALSE(got);
+      auto patched = patchServerEntry(content, "mcpServers", "varnetis", fixtureEntry());
+      ASSERT_FALSE(patched);
+      EXPECT_EQ(got.error().message(), patched.error().message());
+    }
+  }
+}
+
 // Whatever the document, the patched text parses, holds the entry, and keeps every other
 // member of the container and of the top level exactly as it was written.
 TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
