@@ -4,12 +4,13 @@
 
 namespace ovmcp::commands {
 
-cli::Command rootCmd();     // root.cpp: the root with every subcommand attached
-cli::Command loginCmd();    // login.cpp
-cli::Command logoutCmd();   // logout.cpp
-cli::Command serveCmd();    // serve.cpp
-cli::Command statusCmd();   // status.cpp
-cli::Command installCmd();  // install.cpp
-cli::Command versionCmd();  // root.cpp
+cli::Command rootCmd();       // root.cpp: the root with every subcommand attached
+cli::Command loginCmd();      // login.cpp
+cli::Command logoutCmd();     // logout.cpp
+cli::Command serveCmd();      // serve.cpp
+cli::Command statusCmd();     // status.cpp
+cli::Command installCmd();    // install.cpp
+cli::Command uninstallCmd();  // uninstall.cpp
+cli::Command versionCmd();    // root.cpp
 
 }  // namespace ovmcp::commands

@@ -42,6 +42,9 @@ cli::Command installCmd() {
       cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
       cli::Flag::Text("command", "Command path to install; defaults to the current ov-mcp executable"),
       cli::Flag::Switch("enable-writes", "Install a configuration that runs `serve --enable-writes`"),
+      cli::Flag::Switch("force",
+                        "For claude-code/codex/factory-droid: remove an entry of the same name first (the other "
+                        "agents replace it anyway)"),
       cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
       cli::Flag::Text(
           "scope",
@@ -59,6 +62,7 @@ cli::Command installCmd() {
     flags.serverName = inv.String("name");
     flags.scope = inv.String("scope");
     flags.global = inv.Bool("global");
+    flags.force = inv.Bool("force");
     auto cfg = install::prepareInstall(inv.args, inv.String("agent"), std::move(flags));
     if (!cfg) return Fail(cfg.error());
     cfg->out = &inv.streams.out;

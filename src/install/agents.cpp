@@ -43,6 +43,14 @@ std::vector<std::string> addWithCommandAfterDashes(const installConfig& cfg, boo
 std::vector<std::string> claudeCodeAddArgs(const installConfig& cfg) { return addWithCommandAfterDashes(cfg, true); }
 std::vector<std::string> codexAddArgs(const installConfig& cfg) { return addWithCommandAfterDashes(cfg, false); }
 
+// `<program> mcp remove NAME [--scope S]`
+std::vector<std::string> removeWithScope(const installConfig& cfg) {
+  std::vector<std::string> args{"mcp", "remove", cfg.serverName};
+  if (!cfg.scope.empty()) args.insert(args.end(), {"--scope", cfg.scope});
+  return args;
+}
+std::vector<std::string> removeByName(const installConfig& cfg) { return {"mcp", "remove", cfg.serverName}; }
+
 // `droid mcp add NAME "COMMAND LINE"`: droid takes the server's command line as one text.
 std::vector<std::string> addWithCommandLine(const installConfig& cfg) {
   return {"mcp", "add", cfg.serverName, shellJoin(serverCommand(cfg))};
@@ -70,14 +78,22 @@ const std::vector<Agent>& Agents() {
        .configPath = claudeDesktopConfigPathFor,
        .containerKey = "mcpServers",
        .entry = plainEntry},
-      {.name = "claude-code", .program = "claude", .addArgs = claudeCodeAddArgs, .takesScope = true},
-      {.name = "codex", .program = "codex", .addArgs = codexAddArgs},
+      {.name = "claude-code",
+       .program = "claude",
+       .addArgs = claudeCodeAddArgs,
+       .removeArgs = removeWithScope,
+       .takesScope = true},
+      {.name = "codex", .program = "codex", .addArgs = codexAddArgs, .removeArgs = removeByName},
       {.name = "copilot",
        .configPath = copilotConfigPath,
        .containerKey = "mcpServers",
        .entry = copilotEntry,
        .newFileMode = kPrivateMode},
-      {.name = "factory-droid", .alias = "factory", .program = "droid", .addArgs = addWithCommandLine},
+      {.name = "factory-droid",
+       .alias = "factory",
+       .program = "droid",
+       .addArgs = addWithCommandLine,
+       .removeArgs = removeByName},
       {.name = "opencode",
        .configPath = opencodeConfigPath,
        .containerKey = "mcp",

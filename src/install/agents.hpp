@@ -28,6 +28,7 @@ struct Agent {
   // An agent that records servers itself: the program whose CLI adds one, and its arguments.
   std::string_view program = {};
   std::vector<std::string> (*addArgs)(const installConfig&) = nullptr;
+  std::vector<std::string> (*removeArgs)(const installConfig&) = nullptr;
   bool takesScope = false;  // --scope is passed on
 
   bool delegated() const { return !program.empty(); }

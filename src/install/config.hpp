@@ -16,6 +16,7 @@ struct installConfig {
   std::string serverName;     // the name the server is registered under
   std::string scope;          // claude-code's registration scope; "" leaves it to claude
   bool global = false;        // the agent's per-user config instead of the workspace's
+  bool force = false;         // a delegated agent's entry of that name is removed before adding
   std::string baseDir;        // workspace root; "" means workspaceRoot finds it
   std::string homeDir;        // home directory; "" means the system's
   // Progress lines and a delegated tool's standard output go to `out`, its standard error to

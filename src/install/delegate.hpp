@@ -18,8 +18,14 @@ struct delegatedCommand {
 delegatedCommand delegatedInvocation(const installConfig& cfg);
 
 // Finds `program` on PATH, shows the command line, and runs it with the request's streams.
+// With cfg.force the agent's entry of that name is removed first (quietly: a missing one is
+// fine). A refusal because the name exists says to use --force.
 Result<void> delegateInstall(const std::string& program, const std::vector<std::string>& args,
                              const installConfig& cfg);
+
+// The same for the command that removes the entry.
+Result<void> delegateUninstall(const std::string& program, const std::vector<std::string>& args,
+                               const installConfig& cfg);
 
 // The words as one shell-style line: '' for an empty word; single quotes around a word that
 // holds a blank, tab, line feed, quote or backslash (a single quote inside as '"'"').

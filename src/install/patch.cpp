@@ -89,17 +89,24 @@ bool removeObjectMember(jsonc::Value& object, std::string_view name) {
   jsonc::Member* m = findMember(object, name);
   if (m == nullptr) return false;
   const auto at = static_cast<std::size_t>(m - object.members.data());
-  // What stands in front of the member on the line of the token before it (the comma, or the
-  // brace) belongs to that line and stays; from there on the text is the member's own, up to
-  // the end of its line after the value, which the next text carries.
-  auto [keep, own] = splitAtLineEnd(m->name.before);
-  if (own.empty()) keep.clear();  // the member shares the line: the blank before it is its own
-  std::string& next = at + 1 < object.members.size() ? object.members[at + 1].name.before : object.closing;
-  auto [restOfItsLine, after] = splitAtLineEnd(next);
-  if (restOfItsLine.size() == next.size()) after = at + 1 < object.members.size() ? next : "";
-  // A line comment kept in front of the brace needs its line end.
-  if (after.empty() && keep.find("//") != std::string::npos) after = "\n";
-  next = keep + after;
+  // A member on a line of its own takes its lines along: what stands in front of it on the
+  // previous token's line stays (a comment after the comma before it), and so does what
+  // follows the end of its own line. A member that shares its line leaves its place to the
+  // next one.
+  const std::string leading = m->name.before;
+  auto [keep, own] = splitAtLineEnd(leading);
+  if (own.empty()) keep.clear();
+  const bool hasNext = at + 1 < object.members.size();
+  std::string& next = hasNext ? object.members[at + 1].name.before : object.closing;
+  const auto [restOfItsLine, afterItsLine] = splitAtLineEnd(next);
+  if (!afterItsLine.empty()) {
+    next = keep + afterItsLine;
+  } else if (hasNext) {
+    next = leading;
+  } else {
+    // A line comment kept in front of the brace needs its line end.
+    next = keep.find("//") != std::string::npos ? keep + "\n" : keep;
+  }
   object.members.erase(object.members.begin() + static_cast<std::ptrdiff_t>(at));
   if (object.members.empty()) object.trailingComma = false;
   return true;

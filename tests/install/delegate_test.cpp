@@ -6,6 +6,7 @@
 
 #include "install/select.hpp"
 #include "install/test_support.hpp"
+#include "install/uninstall.hpp"
 #include "support/fake_tool.hpp"
 
 namespace ovmcp::install {
@@ -158,6 +159,48 @@ TEST_F(DelegateInstall, ANonZeroExitFailsAfterTheProgramsOutput) {
   EXPECT_EQ(got.error().message(), "running claude: exit status 1");
   EXPECT_NE(out.str().find("out from claude\n"), std::string::npos);
   EXPECT_EQ(err.str(), "err from claude\n");
+}
+
+TEST_F(DelegateInstall, ForceRemovesTheEntryQuietlyBeforeAdding) {
+  testsupport::installFakeTool(bin.path(), "claude",
+                               {.record = records / "claude", .err = "No MCP server named varnetis\n", .exit = 1});
+  installConfig cfg = request("claude-code");
+  cfg.force = true;
+  ASSERT_FALSE(run(cfg));  // the add fails too with this fake: what matters is what ran first
+  EXPECT_EQ(out.str(),
+            "Installing \"varnetis\" for claude-code:\n"
+            "  claude mcp remove varnetis\n"
+            "  claude mcp add varnetis -- '/opt/ov mcp/ov-mcp' serve\n");
+  EXPECT_EQ(err.str(), "No MCP server named varnetis\n");  // from the add only
+  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}));
+}
+
+TEST_F(DelegateInstall, ARefusedDuplicateSaysToUseForce) {
+  testsupport::installFakeTool(bin.path(), "droid",
+                               {.err = "MCP server varnetis already exists in local config\n", .exit = 1});
+  auto got = run(request("factory-droid"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(),
+            "running droid: exit status 1 (\"varnetis\" is already registered: run the same install with --force "
+            "to replace it)");
+}
+
+TEST_F(DelegateInstall, UninstallRunsTheAgentsRemove) {
+  fakeTool("claude", 0);
+  installConfig cfg = request("claude-code");
+  cfg.scope = "project";
+  cfg.out = &out;
+  cfg.err = &err;
+  ASSERT_TRUE(runUninstall(cfg));
+  EXPECT_EQ(out.str(),
+            "Removing \"varnetis\" for claude-code (project scope):\n"
+            "  claude mcp remove varnetis --scope project\n"
+            "out from claude\n");
+  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "remove", "varnetis", "--scope", "project"}));
+  fakeTool("codex", 0);
+  cfg = request("codex");
+  ASSERT_TRUE(runUninstall(cfg));
+  EXPECT_EQ(recordedArgs("codex"), (Args{"mcp", "remove", "varnetis"}));
 }
 
 TEST_F(DelegateInstall, AMissingProgramFailsBeforeAnythingIsPrinted) {

@@ -8,6 +8,7 @@
 #include "install/patch.hpp"
 #include "install/select.hpp"
 #include "install/test_support.hpp"
+#include "install/uninstall.hpp"
 #include "platform/jsonc/jsonc.hpp"
 
 namespace ovmcp::install {
@@ -157,6 +158,22 @@ TEST_F(FileAgents, CopilotFollowsCopilotHome) {
     ASSERT_TRUE(runInstall(request("copilot")));
   }
   EXPECT_TRUE(fs::exists(home / ".copilot/mcp-config.json"));
+}
+
+TEST_F(FileAgents, UninstallRemovesOnlyItsEntryAndRefusesWhatItCannotRead) {
+  const std::string path = work / ".cursor/mcp.json";
+  writeFile(path, "{\"mcpServers\": {\"varnetis\": 1, \"mine\": 2}}\n", 0600);
+  ASSERT_TRUE(runUninstall(request("cursor")));
+  EXPECT_EQ(readFile(path), "{\"mcpServers\": {\"mine\": 2}}\n");
+  EXPECT_EQ(modeOf(path), kept(0600));
+  EXPECT_EQ(out.str(), "Removed varnetis from " + path + "\n");
+
+  const std::string broken = "{\"mcpServers\": {\"varnetis\": 1,,}}\n";
+  writeFile(path, broken, 0644);
+  auto got = runUninstall(request("cursor"));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message().rfind("update " + path + ": line 1, column ", 0), 0u) << got.error().message();
+  EXPECT_EQ(readFile(path), broken);
 }
 
 TEST_F(FileAgents, AnExistingFileKeepsItsMode) {

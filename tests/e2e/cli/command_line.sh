@@ -15,6 +15,7 @@ Available Commands:
   logout      Remove stored credentials from the OS keychain
   serve       Run the stdio MCP server
   status      Verify credentials by minting a token and pinging the API
+  uninstall   Remove ov-mcp from a supported MCP client config
   version     Print the version
 
 Flags:

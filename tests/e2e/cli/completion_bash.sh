@@ -23,7 +23,7 @@ expect_eq "ov-mcp install cl" "$(complete_words ov-mcp install cl)" $'claude-des
 expect_eq "ov-mcp install --gl" "$(complete_words ov-mcp install --gl)" "--global"
 expect_eq "ov-mcp serve --" "$(complete_words ov-mcp serve --)" $'--enable-writes\n--help'
 expect_eq "ov-mcp <empty>" "$(complete_words ov-mcp '')" \
-  $'completion\nhelp\ninstall\nlogin\nlogout\nserve\nstatus\nversion'
+  $'completion\nhelp\ninstall\nlogin\nlogout\nserve\nstatus\nuninstall\nversion'
 expect_eq "ov-mcp completion <empty>" "$(complete_words ov-mcp completion '')" $'bash\nfish\npowershell\nzsh'
 expect_eq "ov-mcp install cursor <empty>" "$(complete_words ov-mcp install cursor '')" ""
 expect_eq "ov-mcp bogus <empty>" "$(complete_words ov-mcp bogus '')" ""

@@ -159,5 +159,39 @@ expect_eq "codex missing: message" "$err" "error: codex executable not found in 
 "
 expect_eq "codex missing: stdout" "$out" ""
 
+# --force removes the entry through the agent's CLI first, then adds it.
+PATH="$work/tools:$PATH" run install claude-code --force --scope user --command /bin/ov-mcp
+expect_eq "claude-code --force: exit status" "$rc" 0
+expect_eq "claude-code --force: stdout" "$out" "Installing \"varnetis\" for claude-code (user scope):
+  claude mcp remove varnetis --scope user
+  claude mcp add varnetis --scope user -- /bin/ov-mcp serve
+added
+"
+
+# uninstall: the entry goes, every other byte of the file stays; a second time says so.
+uninstalled="$work/repo/.vscode/mcp.json"
+mkdir -p "$work/repo/.vscode"
+printf '{\n  // mine\n  "servers": {\n    "other": {"command": "x"}, // theirs\n    "varnetis": {"command": "y"}\n  }\n}\n' >"$uninstalled"
+run uninstall vscode
+expect_eq "uninstall vscode: exit status" "$rc" 0
+expect_eq "uninstall vscode: stdout" "$out" "Removed varnetis from $uninstalled
+"
+content "$uninstalled"
+expect_eq "uninstall vscode: file" "$REPLY" '{
+  // mine
+  "servers": {
+    "other": {"command": "x"} // theirs
+  }
+}
+'
+run uninstall vscode
+expect_eq "uninstall vscode again: exit status" "$rc" 0
+expect_eq "uninstall vscode again: stdout" "$out" "Nothing to remove: no varnetis server in $uninstalled
+"
+PATH="$work/tools:$PATH" run uninstall claude-code --scope local
+expect_eq "uninstall claude-code: exit status" "$rc" 0
+content "$work/claude.argv"
+expect_eq "uninstall claude-code: argv" "$REPLY" "<mcp><remove><varnetis><--scope><local>"
+
 report_failures
 echo "install end-to-end: all checks passed"

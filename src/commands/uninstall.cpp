@@ -1,0 +1,55 @@
+#include "install/uninstall.hpp"
+#include "commands/commands.hpp"
+#include "install/agents.hpp"
+#include "install/select.hpp"
+
+namespace ovmcp::commands {
+
+cli::Command uninstallCmd() {
+  cli::Command c;
+  c.use = "uninstall [agent]";
+  c.shortHelp = "Remove ov-mcp from a supported MCP client config";
+  c.longHelp =
+      "Remove the server entry that `ov-mcp install` added, with the same agent, name and scope.\n"
+      "\n"
+      "Supported agents: " +
+      install::AgentList() +
+      "\n"
+      "\n"
+      "For agents with a config file only the entry of that name goes; every other byte of the\n"
+      "file stays, and a missing file or entry is reported, not an error. claude-code, codex and\n"
+      "factory-droid remove it through their own CLIs.\n"
+      "\n"
+      "Examples:\n"
+      "  ov-mcp uninstall cursor\n"
+      "  ov-mcp uninstall vscode --global\n"
+      "  ov-mcp uninstall claude-code --scope user";
+  c.flags = {
+      cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
+      cli::Flag::Text("name", "Server name to remove from the MCP client config", "varnetis"),
+      cli::Flag::Text("scope", "For claude-code only: remove the server from this scope (local, user, or project)"),
+      cli::Flag::Switch("global",
+                        "For cursor/vscode/opencode: edit the agent's global config instead of the workspace root"),
+  };
+  c.maxArgs = 1;
+  c.validArgs = install::AgentNames();
+  c.action = [](cli::Invocation& inv) -> Result<void> {
+    const std::string agentFlag = inv.String("agent");
+    if (inv.args.empty() && agentFlag.empty()) {
+      return Fail("uninstall requires a target agent.\nSupported agents: " + install::AgentList());
+    }
+    install::installConfig flags;
+    flags.serverName = inv.String("name");
+    flags.scope = inv.String("scope");
+    flags.global = inv.Bool("global");
+    auto cfg = install::prepareInstall(inv.args, agentFlag, std::move(flags));
+    if (!cfg) return Fail(cfg.error());
+    cfg->out = &inv.streams.out;
+    cfg->err = &inv.streams.err;
+    cfg->ctx = inv.ctx;
+    return install::runUninstall(std::move(*cfg));
+  };
+  return c;
+}
+
+}  // namespace ovmcp::commands
