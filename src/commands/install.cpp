@@ -1,3 +1,4 @@
+#include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
 #include "install/agents.hpp"
 #include "install/select.hpp"
@@ -59,15 +60,9 @@ cli::Command installCmd() {
     install::installConfig flags;
     flags.command = inv.String("command");
     flags.enableWrites = inv.Bool("enable-writes");
-    flags.serverName = inv.String("name");
-    flags.scope = inv.String("scope");
-    flags.global = inv.Bool("global");
     flags.force = inv.Bool("force");
-    auto cfg = install::prepareInstall(inv.args, inv.String("agent"), std::move(flags));
+    auto cfg = agentRequest(inv, std::move(flags));
     if (!cfg) return Fail(cfg.error());
-    cfg->out = &inv.streams.out;
-    cfg->err = &inv.streams.err;
-    cfg->ctx = inv.ctx;
     return install::runInstall(std::move(*cfg));
   };
   return c;

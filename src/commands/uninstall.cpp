@@ -1,7 +1,7 @@
 #include "install/uninstall.hpp"
+#include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
 #include "install/agents.hpp"
-#include "install/select.hpp"
 
 namespace ovmcp::commands {
 
@@ -34,19 +34,11 @@ cli::Command uninstallCmd() {
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
-    const std::string agentFlag = inv.String("agent");
-    if (inv.args.empty() && agentFlag.empty()) {
+    if (inv.args.empty() && inv.String("agent").empty()) {
       return Fail("uninstall requires a target agent.\nSupported agents: " + install::AgentList());
     }
-    install::installConfig flags;
-    flags.serverName = inv.String("name");
-    flags.scope = inv.String("scope");
-    flags.global = inv.Bool("global");
-    auto cfg = install::prepareInstall(inv.args, agentFlag, std::move(flags));
+    auto cfg = agentRequest(inv, {});
     if (!cfg) return Fail(cfg.error());
-    cfg->out = &inv.streams.out;
-    cfg->err = &inv.streams.err;
-    cfg->ctx = inv.ctx;
     return install::runUninstall(std::move(*cfg));
   };
   return c;

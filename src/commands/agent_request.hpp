@@ -1,0 +1,12 @@
+#pragma once
+// What install and uninstall both read from their command line: the agent and the flags that
+// choose its entry (--name, --scope, --global), checked, with the invocation's streams.
+#include "install/config.hpp"
+#include "platform/cli/command.hpp"
+
+namespace ovmcp::commands {
+
+// `flags` carries what only the calling command sets; the shared flags are added here.
+Result<install::installConfig> agentRequest(cli::Invocation& inv, install::installConfig flags);
+
+}  // namespace ovmcp::commands
