@@ -1,117 +1,45 @@
-// The gateway's costs, measured side by side in one run against a fast local fake API:
-//   - process start to the tools/list reply,
-//   - sequential tools/call round trips versus the same GETs in a bare libcurl keep-alive loop,
-//   - TCP connections used, peak and steady memory of the server process,
-//   - a 4 MiB result through a tool call versus fetching it with the bare loop.
-// It prints figures and never fails.
+// The gateway's costs beside the floors they stand on, measured side by side in one run
+// against a fake API on 127.0.0.1 that serves gzip (the bodies are compressed once, up front):
+//   - an audit-log list page of almost 4 MiB through tools/call, versus fetching it with a bare
+//     libcurl keep-alive loop plus moving a reply line of the same size through a bare stdio
+//     pipe child (bench-pipe-floor),
+//   - a 120-byte record through tools/call, versus the same two floors,
+//   - peak resident memory of the server (the kernel's figure) in a run of 4 MiB replies and in
+//     a run of 10,000 small ones, and its resident memory after 1,000 and 10,000 small calls,
+//   - process start to the tools/list reply.
+// It ends with one summary line of ratios and never fails.
 //
-//   bench-gateway [-- PROGRAM ARGS...]   ("{base}" in ARGS becomes the fake API's base URL;
-//                                         default: the gateway harness with {base})
+//   bench-gateway [--login] [-- PROGRAM ARGS...]
+//
+// PROGRAM defaults to the gateway harness; "{base}" in ARGS becomes the fake API's base URL.
+// --login first stores the fake API's client in the system credential store (run it in a
+// private keyring session: tests/e2e/credentials/with_keyring.sh), so that `-- ov-mcp serve`
+// runs the real command.
 #include <curl/curl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "credstore/store.hpp"
+#include "platform/keyring/keyring.hpp"
 #include "support/fake_api.hpp"
 
+#include "child.hpp"
+#include "list_body.hpp"
 #include "stats.hpp"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Micros = std::chrono::duration<double, std::micro>;
 
-constexpr std::size_t kBigBody = 4194304;
+constexpr std::size_t kBodyLimit = 4194304;
+constexpr int kSmallCalls = 10000;
+constexpr int kBigCalls = 21;
 
-// A child process with pipes on its standard input and output.
-class Child {
- public:
-  explicit Child(const std::vector<std::string>& argv) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) std::perror("pipe");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&fa, fd);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &fa, nullptr, args.data(), environ) != 0) std::perror("posix_spawn");
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    in_ = in[1];
-    out_ = out[0];
-  }
-  ~Child() { Finish(); }
-
-  void Send(const std::string& line) {
-    std::string data = line + "\n";
-    std::size_t off = 0;
-    while (off < data.size()) {
-      const ssize_t n = write(in_, data.data() + off, data.size() - off);
-      if (n <= 0) return;
-      off += static_cast<std::size_t>(n);
-    }
-  }
-
-  // The next line of output, without "\n"; empty at end of output.
-  std::string Receive() {
-    std::size_t scanned = 0;
-    for (;;) {
-      if (const auto nl = buf_.find('\n', scanned); nl != std::string::npos) {
-        std::string line = buf_.substr(0, nl);
-        buf_.erase(0, nl + 1);
-        return line;
-      }
-      scanned = buf_.size();
-      char chunk[1 << 16];
-      const ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0) return {};
-      buf_.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-
-  // Resident set figures of the child, from /proc: current and peak, in KiB.
-  std::pair<long, long> Memory() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    long rss = 0, hwm = 0;
-    std::string key;
-    while (status >> key) {
-      if (key == "VmRSS:") status >> rss;
-      if (key == "VmHWM:") status >> hwm;
-    }
-    return {rss, hwm};
-  }
-
-  void Finish() {
-    if (pid_ <= 0) return;
-    close(in_);
-    while (!Receive().empty()) {
-    }
-    close(out_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1;
-  std::string buf_;
-};
+double mib(long kib) { return static_cast<double>(kib) / 1024; }
 
 std::vector<std::string> command(const std::vector<std::string>& tmpl, const std::string& base) {
   std::vector<std::string> out;
@@ -131,14 +59,19 @@ std::string callLine(int id, const std::string& tool, const std::string& args) {
          R"(","arguments":)" + args + "}}";
 }
 
-// The bare libcurl loop: one easy handle, keep-alive, the same request headers as the gateway.
+// A tool result that is not an error.
+bool isResult(std::string_view reply) { return reply.ends_with(R"(,"type":"text"}]}})"); }
+
+// The bare libcurl loop: one easy handle, keep-alive, gzip, the gateway's request headers.
 class BareCurl {
  public:
   BareCurl() {
     easy_ = curl_easy_init();
     headers_ = curl_slist_append(nullptr, "Accept: application/json");
+    headers_ = curl_slist_append(headers_, "Authorization: Bearer test-access-token");
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
     curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "gzip");
+    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "bench");
     curl_easy_setopt(
         easy_, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) {
           static_cast<std::string*>(u)->append(p, s * n);
@@ -163,18 +96,88 @@ class BareCurl {
   std::string body_;
 };
 
-void startup(const std::vector<std::string>& tmpl, const std::string& base) {
+// One kind of call through the server and through the two floors, interleaved so that all
+// three see the same machine state.
+struct Figures {
+  std::vector<double> server, curl, pipe;  // microseconds per call
+  std::size_t replyBytes = 0;
+  bool errors = false;
+};
+
+class Calls {
+ public:
+  Calls(Child& server, BareCurl& curl, Child& pipe, std::string tool, std::string args, std::string url)
+      : server_(server),
+        curl_(curl),
+        pipe_(pipe),
+        tool_(std::move(tool)),
+        args_(std::move(args)),
+        url_(std::move(url)) {}
+
+  // `rounds` rounds of `perRound` calls each way; each sample is one round's mean.
+  Figures Run(int rounds, int perRound) {
+    Figures f;
+    for (int r = 0; r < rounds; ++r) {
+      auto t0 = Clock::now();
+      for (int i = 0; i < perRound; ++i) {
+        server_.Send(callLine(++id_, tool_, args_));
+        const std::string_view reply = server_.Receive();
+        f.replyBytes = reply.size();
+        if (!isResult(reply)) f.errors = true;
+      }
+      f.server.push_back(Micros(Clock::now() - t0).count() / perRound);
+
+      t0 = Clock::now();
+      for (int i = 0; i < perRound; ++i) curl_.Get(url_);
+      f.curl.push_back(Micros(Clock::now() - t0).count() / perRound);
+
+      // A request line of the same length, asking for a reply line of the server's length.
+      std::string request = std::to_string(f.replyBytes + 1) + ' ';
+      request.resize(callLine(id_, tool_, args_).size(), ' ');
+      t0 = Clock::now();
+      for (int i = 0; i < perRound; ++i) {
+        pipe_.Send(request);
+        pipe_.Receive();
+      }
+      f.pipe.push_back(Micros(Clock::now() - t0).count() / perRound);
+    }
+    return f;
+  }
+
+  // Calls through the server only.
+  void Repeat(int n) {
+    for (int i = 0; i < n; ++i) {
+      server_.Send(callLine(++id_, tool_, args_));
+      server_.Receive();
+    }
+  }
+
+ private:
+  Child& server_;
+  BareCurl& curl_;
+  Child& pipe_;
+  std::string tool_, args_, url_;
+  int id_ = 10;
+};
+
+void initialize(Child& server) {
+  server.Send(kInitialize);
+  server.Receive();
+  server.Send(kInitialized);
+}
+
+double startup(const std::vector<std::string>& argv) {
   std::vector<double> toList, spawnOnly;
   for (int i = 0; i < 30; ++i) {
     const auto t0 = Clock::now();
-    Child c(command(tmpl, base));
+    Child c(argv);
     c.Send(kInitialize);
     c.Send(kInitialized);
     c.Send(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})");
     c.Receive();
-    const std::string list = c.Receive();
+    const bool listed = c.Receive().find("\"tools\":[") != std::string_view::npos;
     toList.push_back(Micros(Clock::now() - t0).count() / 1000);
-    if (list.find("\"tools\":[") == std::string::npos) std::printf("  warning: unexpected tools/list reply\n");
+    if (!listed) std::printf("  warning: unexpected tools/list reply\n");
   }
   for (int i = 0; i < 30; ++i) {
     const auto t0 = Clock::now();
@@ -182,97 +185,96 @@ void startup(const std::vector<std::string>& tmpl, const std::string& base) {
     c.Finish();
     spawnOnly.push_back(Micros(Clock::now() - t0).count() / 1000);
   }
-  std::printf(
-      "start to tools/list reply      median %7.2f ms   p90 %7.2f ms   min %7.2f ms   (spawn+exit of /bin/true: %.2f "
-      "ms)\n",
-      median(toList), percentile(toList, 0.9), *std::min_element(toList.begin(), toList.end()), median(spawnOnly));
+  std::printf("start to tools/list reply   median %7.2f ms   p90 %7.2f ms   (spawn and exit of /bin/true %.2f ms)\n",
+              median(toList), percentile(toList, 0.9), median(spawnOnly));
+  return median(toList);
+}
+
+void report(const char* what, const Figures& f, const char* unit, double scale) {
+  std::printf("%-26s server %8.2f %s   libcurl %8.2f %s   pipe %8.2f %s   (reply line %zu bytes)%s\n", what,
+              median(f.server) / scale, unit, median(f.curl) / scale, unit, median(f.pipe) / scale, unit, f.replyBytes,
+              f.errors ? "   SOME CALLS FAILED" : "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace ovmcp;
   std::vector<std::string> tmpl = {OVMCP_HARNESS, "{base}"};
+  bool login = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--") {
+    const std::string arg = argv[i];
+    if (arg == "--login") login = true;
+    if (arg == "--") {
       tmpl.assign(argv + i + 1, argv + argc);
       break;
     }
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  ovmcp::testsupport::FakeApi api({.keepAliveSeconds = 30});
-  api.AddCannedRoutes(kBigBody);
+  testsupport::FakeApi api({.keepAliveSeconds = 30});
   const std::string base = api.BaseURL();
-  std::printf("gateway benchmark: %s against %s\n\n", tmpl[0].c_str(), base.c_str());
-
-  startup(tmpl, base);
-
-  Child server(command(tmpl, base));
-  server.Send(kInitialize);
-  server.Receive();
-  server.Send(kInitialized);
-  int id = 10;
-  const std::string smallURL = base + "/api/apps/v1/app-1";
-  const std::string smallArgs = R"({"appId":"app-1"})";
-  BareCurl bare;
-  for (int i = 0; i < 100; ++i) {  // warm both paths
-    server.Send(callLine(++id, "ApplicationsGet", smallArgs));
-    server.Receive();
-    bare.Get(smallURL);
-  }
-
-  // Alternate blocks so that both see the same machine state.
-  api.ClearRequests();
-  std::vector<double> gatewayBlocks, bareBlocks;
-  bool errors = false;
-  for (int block = 0; block < 10; ++block) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < 100; ++i) {
-      server.Send(callLine(++id, "ApplicationsGet", smallArgs));
-      if (server.Receive().find("isError") != std::string::npos) errors = true;
+  std::shared_ptr<keyring::Store> store;
+  if (login) {
+    store = keyring::System();
+    if (auto saved = credstore::Save(*store, {"test-client", "test-secret", base, true}); !saved) {
+      std::printf("gateway benchmark skipped: cannot store credentials: %s\n", saved.error().message().c_str());
+      return 0;
     }
-    gatewayBlocks.push_back(Micros(Clock::now() - t0).count() / 100);
-    t0 = Clock::now();
-    for (int i = 0; i < 100; ++i) bare.Get(smallURL);
-    bareBlocks.push_back(Micros(Clock::now() - t0).count() / 100);
   }
-  std::set<int> gatewayPorts;
-  for (const auto& r : api.Requests()) {
-    if (r.Header("User-Agent").rfind("ov-mcp/", 0) == 0) gatewayPorts.insert(r.remotePort);
-  }
-  const double g = median(gatewayBlocks), b = median(bareBlocks);
-  std::printf("1,000 sequential tools/call    %7.1f us per call   bare libcurl GET %6.1f us   ratio %.2fx%s\n", g, b,
-              g / b, errors ? "   (some calls returned errors!)" : "");
-  std::printf("TCP connections for those calls %zu\n", gatewayPorts.size());
-  const auto [rss1k, hwm1k] = server.Memory();
+  const auto argvFor = command(tmpl, base);
+  Child small(argvFor);
+  Child big(argvFor);
+  Child pipe({OVMCP_PIPE_FLOOR});
 
-  for (int i = 0; i < 9000; ++i) {
-    server.Send(callLine(++id, "ApplicationsGet", smallArgs));
-    server.Receive();
-  }
-  const auto [rss10k, hwm10k] = server.Memory();
-  std::printf("server memory, small bodies    RSS %.1f MiB after 1,100 calls, %.1f MiB after 10,100; peak %.1f MiB\n",
-              static_cast<double>(rss1k) / 1024, static_cast<double>(rss10k) / 1024,
-              static_cast<double>(hwm10k) / 1024);
+  const auto serveGzip = [](std::string body) {
+    return [gz = testsupport::Gzip(body)](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(gz, "application/json; charset=utf-8");
+    };
+  };
+  const std::string listBody = AuditListBody(kBodyLimit);
+  api.Handle("GET", "/api/audit/v1/logs", serveGzip(listBody));
+  api.Handle("GET", "/api/apps/v1/*", serveGzip(SmallRecordBody()));
 
-  std::vector<double> bigGateway, bigBare;
-  const std::string bigURL = base + "/api/audit/v1/logs";
-  for (int i = 0; i < 15; ++i) {
-    auto t0 = Clock::now();
-    server.Send(callLine(++id, "AuditLogLogs", "{}"));
-    const std::string reply = server.Receive();
-    bigGateway.push_back(Micros(Clock::now() - t0).count() / 1000);
-    if (reply.size() < kBigBody || reply.find("isError") != std::string::npos) errors = true;
-    t0 = Clock::now();
-    bare.Get(bigURL);
-    bigBare.push_back(Micros(Clock::now() - t0).count() / 1000);
-  }
-  const auto [rssBig, hwmBig] = server.Memory();
-  std::printf("4 MiB result via tools/call    %7.2f ms   bare libcurl GET %6.2f ms   ratio %.2fx%s\n",
-              median(bigGateway), median(bigBare), median(bigGateway) / median(bigBare),
-              errors ? "   (some calls returned errors!)" : "");
-  std::printf("server memory, 4 MiB bodies    RSS %.1f MiB; peak %.1f MiB\n", static_cast<double>(rssBig) / 1024,
-              static_cast<double>(hwmBig) / 1024);
-  (void)hwm1k;
-  server.Finish();
+  std::printf("gateway benchmark: %s against %s; list body %zu bytes\n\n", argvFor[0].c_str(), base.c_str(),
+              listBody.size());
+
+  const double start = startup(argvFor);
+  BareCurl curl;
+
+  initialize(small);
+  Calls smallCalls(small, curl, pipe, "ApplicationsGet", R"({"appId":"app-1"})", base + "/api/apps/v1/app-1");
+  smallCalls.Run(1, 100);  // warm-up
+  const Figures s = smallCalls.Run(10, 100);
+  const long rss1k = small.ResidentKiB();
+  smallCalls.Repeat(kSmallCalls - 1100);
+  const long rss10k = small.ResidentKiB();
+  const long smallPeak = small.PeakResidentKiB();
+  small.Finish();
+
+  initialize(big);
+  Calls bigCalls(big, curl, pipe, "AuditLogLogs", "{}", base + "/api/audit/v1/logs");
+  bigCalls.Run(1, 1);  // warm-up
+  const Figures b = bigCalls.Run(kBigCalls, 1);
+  const long rssBig = big.ResidentKiB();
+  const long bigPeak = big.PeakResidentKiB();
+  big.Finish();
+
+  report("4 MiB list page", b, "ms", 1000);
+  report("120-byte record", s, "us", 1);
+  std::printf("server memory, small calls  RSS %.1f MiB after 1,000 calls, %.1f MiB after %d; peak %.1f MiB\n",
+              mib(rss1k), mib(rss10k), kSmallCalls, mib(smallPeak));
+  std::printf("server memory, 4 MiB calls  RSS %.1f MiB after %d calls; peak %.1f MiB\n", mib(rssBig), kBigCalls + 1,
+              mib(bigPeak));
+
+  const double bigRatio = median(b.server) / (median(b.curl) + median(b.pipe));
+  const double smallRatio = median(s.server) / median(s.curl);
+  std::printf(
+      "\nsummary: 4 MiB call %.2fx (libcurl + pipe; goal 1.5)  small call %.2fx (libcurl; goal 1.3)  "
+      "peak RSS %.1f MiB (goal 24) with 4 MiB replies, %.1f MiB (goal 12) with small ones, "
+      "growth %+.1f MiB over %d calls  start %.1f ms%s\n",
+      bigRatio, smallRatio, mib(bigPeak), mib(smallPeak), mib(rss10k - rss1k), kSmallCalls - 1000, start,
+      b.errors || s.errors ? "  (some calls failed)" : "");
+  if (store) (void)credstore::Delete(*store);
   return 0;
 }

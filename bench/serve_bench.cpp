@@ -8,15 +8,8 @@
 // never fails. Needs a Secret Service, so run it in a private keyring session:
 //
 //   tests/e2e/credentials/with_keyring.sh bench-serve <ov-mcp>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,65 +17,14 @@
 #include "platform/keyring/keyring.hpp"
 #include "support/fake_api.hpp"
 
+#include "child.hpp"
 #include "stats.hpp"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Starts argv with pipes on its standard input and output; standard error is inherited.
-struct Spawned {
-  pid_t pid = -1;
-  int in = -1, out = -1;
-};
-
-Spawned spawn(const std::vector<std::string>& argv) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) std::perror("pipe");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&fa, fd);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  Spawned s;
-  if (posix_spawn(&s.pid, args[0], &fa, nullptr, args.data(), environ) != 0) std::perror("posix_spawn");
-  posix_spawn_file_actions_destroy(&fa);
-  close(in[0]);
-  close(out[1]);
-  s.in = in[1];
-  s.out = out[0];
-  return s;
-}
-
-// Closes the child's input, drains its output and returns its exit status.
-int finish(Spawned& s) {
-  close(s.in);
-  char buf[4096];
-  while (read(s.out, buf, sizeof buf) > 0) {
-  }
-  close(s.out);
-  int status = 0;
-  waitpid(s.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Reads until `lines` line breaks have arrived; false at end of output.
-bool readLines(int fd, int lines) {
-  char buf[1 << 16];
-  while (lines > 0) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    lines -= static_cast<int>(std::count(buf, buf + n, '\n'));
-  }
-  return true;
-}
 
 const std::string kOpening =
     R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})"
@@ -94,20 +36,21 @@ const std::string kOpening =
 
 double serveToToolsList(const std::string& ovmcp, bool& ok) {
   const auto t0 = Clock::now();
-  Spawned s = spawn({ovmcp, "serve"});
-  ok = write(s.in, kOpening.data(), kOpening.size()) == static_cast<ssize_t>(kOpening.size()) && readLines(s.out, 2);
+  Child c({ovmcp, "serve"});
+  c.Write(kOpening);
+  ok = !c.Receive().empty() && !c.Receive().empty();
   const double ms = millis(Clock::now() - t0);
-  ok = finish(s) == 0 && ok;
+  ok = c.Finish() == 0 && ok;
   return ms;
 }
 
 // Start until the first line of output (or the end, for programs that print nothing).
 double startToFirstLine(const std::vector<std::string>& argv, bool& ok) {
   const auto t0 = Clock::now();
-  Spawned s = spawn(argv);
-  readLines(s.out, 1);
+  Child c(argv);
+  c.Receive();
   const double ms = millis(Clock::now() - t0);
-  ok = finish(s) == 0;
+  ok = c.Finish() == 0;
   return ms;
 }
 

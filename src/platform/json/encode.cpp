@@ -1,89 +1,14 @@
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/json/json.hpp"
-#include "platform/text/chars.hpp"
-#include "platform/text/utf8.hpp"
 
 namespace ovmcp::json {
 namespace {
 
-// True when none of the eight bytes at p needs escaping: all are ASCII from 0x20 up and none
-// is '"', '\\', '<', '>' or '&'.
-bool plainASCII8(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  auto hasByte = [&](unsigned char b) {
-    const std::uint64_t x = v ^ (ones * b);
-    return ((x - ones) & ~x & highs) != 0;
-  };
-  const bool controlOrHigh = (((v - ones * 0x20) | v) & highs) != 0;
-  return !controlOrHigh && !hasByte('"') && !hasByte('\\') && !hasByte('<') && !hasByte('>') && !hasByte('&');
-}
-
 void writeString(std::string& out, std::string_view s) {
   out += '"';
-  std::size_t start = 0;  // first byte not yet copied
-  auto flush = [&](std::size_t upto) { out.append(s.substr(start, upto - start)); };
-  for (std::size_t i = 0; i < s.size();) {
-    // Skip eight plain ASCII bytes at a time: API bodies are long and mostly plain.
-    while (i + 8 <= s.size() && plainASCII8(s.data() + i)) i += 8;
-    if (i >= s.size()) break;
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if (c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&') {
-        ++i;
-        continue;
-      }
-      flush(i);
-      switch (c) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\b':
-          out += "\\b";
-          break;
-        case '\f':
-          out += "\\f";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          out += "\\u00";
-          out += text::kLowerHex[c >> 4];
-          out += text::kLowerHex[c & 0xF];
-      }
-      start = ++i;
-      continue;
-    }
-    const auto d = utf8::Decode(s, i);
-    if (d.width == 1 && d.rune == utf8::kReplacement) {
-      flush(i);
-      out += "\\ufffd";
-      start = ++i;
-      continue;
-    }
-    if (d.rune == 0x2028 || d.rune == 0x2029) {
-      flush(i);
-      out += d.rune == 0x2028 ? "\\u2028" : "\\u2029";
-      start = i + d.width;
-    }
-    i += d.width;
-  }
-  flush(s.size());
+  AppendEscaped(out, s);
   out += '"';
 }
 

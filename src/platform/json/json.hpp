@@ -38,6 +38,17 @@ std::string EncodeString(std::string_view s);
 // The same, appended to out (no intermediate copy of large texts).
 void AppendString(std::string& out, std::string_view s);
 
+// The escapes of Encode() for the text s[from..], without quotes, written into out[0..room)
+// for as many whole characters as fit (an escape is at most 6 bytes): how much of s was read
+// and how much of out was written. For writers that pass long texts on in pieces.
+struct EscapeStep {
+  std::size_t read;
+  std::size_t written;
+};
+EscapeStep EscapeInto(std::string_view s, std::size_t from, char* out, std::size_t room);
+// The same for the whole text, appended to out.
+void AppendEscaped(std::string& out, std::string_view s);
+
 // A number as Encode() writes it.
 std::string FormatNumber(double d);
 

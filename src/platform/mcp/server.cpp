@@ -50,21 +50,23 @@ std::string unparsable(std::string_view method, std::string_view message) {
   return "unparsable " + std::string(method) + " request: " + std::string(message);
 }
 
-// The whole reply, built in one buffer: results can be megabytes long.
-std::string toolResultReply(const json::Value& id, const CallToolResult& r) {
-  std::string out;
-  out.reserve(r.text.size() + r.text.size() / 16 + 128);
-  out += R"({"id":)";
-  out += json::EncodeCompact(id);
-  out += R"(,"jsonrpc":"2.0","result":{"content":[{"text":)";
-  json::AppendString(out, r.text);
-  out += R"(,"type":"text"}])";
-  if (r.isError) out += R"(,"isError":true)";
-  out += "}}";
-  return out;
+// The result text moves into the reply as it is: results can be megabytes long.
+Reply toolResultReply(const json::Value& id, CallToolResult&& r) {
+  std::string tail = R"(","type":"text"}])";
+  if (r.isError) tail += R"(,"isError":true)";
+  tail += "}}";
+  return Reply(R"({"id":)" + json::EncodeCompact(id) + R"(,"jsonrpc":"2.0","result":{"content":[{"text":")",
+               std::move(r.text), std::move(tail));
 }
 
 }  // namespace
+
+std::string Reply::Line() const {
+  std::string out = head;
+  json::AppendEscaped(out, text);
+  out += tail;
+  return out;
+}
 
 Server::Server(std::string name, std::string version) : name_(std::move(name)), version_(std::move(version)) {}
 
@@ -91,6 +93,12 @@ std::vector<Tool> Server::Tools() const {
 }
 
 std::optional<std::string> Server::Handle(const Context& ctx, std::string_view line) {
+  auto reply = HandleParts(ctx, line);
+  if (!reply) return std::nullopt;
+  return reply->Line();
+}
+
+std::optional<Reply> Server::HandleParts(const Context& ctx, std::string_view line) {
   auto parsed = json::Parse(line);
   if (!parsed) {
     // Well-formed, but with a number no message member can hold.
@@ -214,7 +222,7 @@ std::string Server::HandleToolsList(const json::Value& id, const json::Value& ms
   return ResultReply(id, out);
 }
 
-std::string Server::HandleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg) {
+Reply Server::HandleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg) {
   const json::Value* params = Member(msg, "params");
   auto bad = paramsMismatch(params, "CallToolRequest", "mcp.CallToolParams");
   CallToolRequest req;
@@ -240,7 +248,7 @@ std::string Server::HandleToolsCall(const Context& ctx, const json::Value& id, c
 
   auto result = handler(ctx, req);
   if (!result) return ErrorReply(id, kInternalError, result.error().message());
-  return toolResultReply(id, *result);
+  return toolResultReply(id, std::move(*result));
 }
 
 }  // namespace ovmcp::mcp

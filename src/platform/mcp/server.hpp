@@ -32,6 +32,20 @@ struct CallToolResult {
   static CallToolResult Error(std::string text) { return {std::move(text), true}; }
 };
 
+// One reply line in three parts: `text` goes out JSON-escaped between `head` and `tail`, so
+// that a tool result of megabytes is escaped on its way to the wire and never held twice.
+struct Reply {
+  Reply(std::string line) : head(std::move(line)) {}  // a whole line, nothing to escape
+  Reply(std::string head, std::string text, std::string tail)
+      : head(std::move(head)), text(std::move(text)), tail(std::move(tail)) {}
+
+  std::string head;
+  std::string text;
+  std::string tail;
+
+  std::string Line() const;  // the whole line, without "\n"
+};
+
 // A handler error becomes the JSON-RPC error -32603 with the error's message.
 using ToolHandler = std::function<Result<CallToolResult>(const Context&, const CallToolRequest&)>;
 
@@ -51,6 +65,8 @@ class Server {
   // without "\n", or nothing for notifications and replies from the client. `ctx` is handed
   // to tool handlers; when it ends, their HTTP requests end.
   std::optional<std::string> Handle(const Context& ctx, std::string_view line);
+  // The same reply in parts, for writers.
+  std::optional<Reply> HandleParts(const Context& ctx, std::string_view line);
 
   const std::string& Name() const { return name_; }
   const std::string& Version() const { return version_; }
@@ -64,7 +80,7 @@ class Server {
 
   std::string HandleInitialize(const json::Value& id, const json::Value& msg);
   std::string HandleToolsList(const json::Value& id, const json::Value& msg);
-  std::string HandleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg);
+  Reply HandleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg);
 
   std::string name_;
   std::string version_;

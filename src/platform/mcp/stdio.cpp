@@ -3,6 +3,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/json/json.hpp"
 #include "platform/mcp/wire.hpp"
 #include "platform/sys/large_stack.hpp"
 #include "platform/sys/local_time.hpp"
@@ -31,9 +32,8 @@ class StreamReader final : public LineReader {
 class StreamWriter final : public LineWriter {
  public:
   explicit StreamWriter(std::ostream& out) : out_(out) {}
-  Result<void> Write(std::string_view line) override {
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.put('\n');
+  Result<void> Write(std::string_view bytes) override {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out_.flush();
     if (!out_) return Fail("write error");
     return {};
@@ -59,8 +59,35 @@ void logLine(std::ostream& errLog, std::string_view text) {
   errLog.flush();
 }
 
+// Replies go out through one buffer of this size, kept for the whole session: a long result
+// is escaped a piece at a time while the client reads the piece before.
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+// Writes the reply and its "\n"; a reply that fits the buffer goes out in one write.
+Result<void> writeReply(LineWriter& writer, const Reply& reply, std::string& buf) {
+  buf.assign(reply.head);
+  for (std::size_t from = 0; from < reply.text.size();) {
+    if (buf.size() + 6 > kWriteBuffer) {  // no room for the longest escape
+      if (auto written = writer.Write(buf); !written) return written;
+      buf.clear();
+    }
+    const std::size_t base = buf.size(), room = kWriteBuffer - base;
+    json::EscapeStep step{};
+    buf.resize_and_overwrite(kWriteBuffer, [&](char* p, std::size_t) {
+      step = json::EscapeInto(reply.text, from, p + base, room);
+      return base + step.written;
+    });
+    from += step.read;
+  }
+  buf += reply.tail;
+  buf += '\n';
+  return writer.Write(buf);
+}
+
 Result<void> serveLines(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer,
                         std::ostream& errLog) {
+  std::string buf;
+  buf.reserve(kWriteBuffer);
   for (;;) {
     if (auto err = ctx.Err()) return Fail(*err);
     auto line = reader.Next();
@@ -69,8 +96,8 @@ Result<void> serveLines(Server& server, const Context& ctx, LineReader& reader, 
       return Fail(line.error());
     }
     if (!*line) return {};
-    if (auto reply = server.Handle(ctx, **line)) {
-      if (auto written = writer.Write(*reply); !written) {
+    if (auto reply = server.HandleParts(ctx, **line)) {
+      if (auto written = writeReply(writer, *reply, buf); !written) {
         Error e = Error::Wrap("failed to write response: ", written.error());
         logLine(errLog, "Error handling message: " + e.message());
         return Fail(std::move(e));

@@ -22,8 +22,8 @@ class LineReader {
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
-  // Writes the line and a "\n".
-  virtual Result<void> Write(std::string_view line) = 0;
+  // Writes the bytes as they are (a line brings its own "\n").
+  virtual Result<void> Write(std::string_view bytes) = 0;
 };
 
 // A reader of `fd` whose waits end as soon as `ctx` ends. Destroying it cancels `ctx`.

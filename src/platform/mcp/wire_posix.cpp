@@ -5,7 +5,6 @@
 #endif
 #include <poll.h>
 #include <signal.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,13 +115,9 @@ class FdWriter final : public LineWriter {
  public:
   explicit FdWriter(int fd) : fd_(fd) {}
 
-  Result<void> Write(std::string_view line) override {
-    // Line and "\n" in one system call, without copying the line.
-    iovec parts[2] = {{const_cast<char*>(line.data()), line.size()}, {const_cast<char*>("\n"), 1}};
-    std::size_t left = line.size() + 1;
-    int first = 0;
-    while (left > 0) {
-      const ssize_t n = writev(fd_, parts + first, 2 - first);
+  Result<void> Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = write(fd_, bytes.data(), bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN) {
@@ -132,14 +127,7 @@ class FdWriter final : public LineWriter {
         }
         return Fail("write " + fdName(fd_) + ": " + sys::ErrnoError(errno).message());
       }
-      left -= static_cast<std::size_t>(n);
-      for (auto done = static_cast<std::size_t>(n); done > 0 && first < 2;) {
-        const std::size_t take = std::min(done, parts[first].iov_len);
-        parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + take;
-        parts[first].iov_len -= take;
-        done -= take;
-        if (parts[first].iov_len == 0) ++first;
-      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return {};
   }

@@ -87,10 +87,8 @@ class HandleWriter final : public LineWriter {
   explicit HandleWriter(int fd) : h_(reinterpret_cast<HANDLE>(_get_osfhandle(fd))), name_(fdName(fd)) {
     _setmode(fd, _O_BINARY);
   }
-  Result<void> Write(std::string_view line) override {
-    std::string data(line);
-    data += '\n';
-    std::string_view rest = data;
+  Result<void> Write(std::string_view bytes) override {
+    std::string_view rest = bytes;
     while (!rest.empty()) {
       DWORD n = 0;
       const DWORD want = rest.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest.size());

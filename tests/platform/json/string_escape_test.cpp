@@ -1,14 +1,105 @@
-// Long texts take a fast path through the string encoder; it must escape exactly what the
-// byte-by-byte path escapes, wherever the special bytes fall.
+// The string writer skips plain bytes sixteen at a time and writes into rooms of any size; it
+// must write exactly what a plain character-by-character writer writes, wherever the special
+// bytes fall and wherever a room ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <vector>
 
 #include "platform/json/json.hpp"
 #include "platform/text/utf8.hpp"
 
 namespace ovmcp::json {
 namespace {
+
+// The slow writer the fast one must match, one character at a time.
+std::string referenceEscape(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const auto d = utf8::Decode(s, i);
+    char hex[7];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\f') {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : c == '\b' ? "\\b" : "\\f";
+    } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+      std::snprintf(hex, sizeof hex, "\\u%04x", c);
+      out += hex;
+    } else if (d.rune == utf8::kReplacement && d.width == 1) {
+      out += "\\ufffd";
+    } else if (d.rune == 0x2028 || d.rune == 0x2029) {
+      std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned>(d.rune));
+      out += hex;
+    } else {
+      out.append(s.substr(i, d.width));
+    }
+    i += d.width;
+  }
+  return out;
+}
+
+// The text escaped through rooms of `room` bytes, the pieces joined.
+std::string escapeInRooms(std::string_view s, std::size_t room) {
+  std::string out, piece(room, '\0');
+  for (std::size_t from = 0; from < s.size();) {
+    const EscapeStep step = EscapeInto(s, from, piece.data(), room);
+    if (step.read == 0) {
+      ADD_FAILURE() << "no progress at " << from << " with room " << room;
+      break;
+    }
+    EXPECT_LE(step.written, room);
+    out.append(piece, 0, step.written);
+    from += step.read;
+  }
+  return out;
+}
+
+TEST(EscapeInto, WritesWhatTheReferenceWritesWhereverBytesAndRoomsFall) {
+  std::vector<std::string> specials;
+  for (int b = 0; b < 256; ++b) specials.emplace_back(1, static_cast<char>(b));  // every byte value
+  for (const char* s :
+       {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",              // é € 😀
+        "\xe2\x80\xa8", "\xe2\x80\xa9",                              // U+2028, U+2029
+        "\xef\xbf\xbd",                                              // U+FFFD itself
+        "\xe2\x80", "\xf0\x9f\x98", "\xc3",                          // cut short
+        "\x80\x80", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",  // stray, overlong, surrogate, too big
+        "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"", "<<<<<<<<<<<<<<<<<", "\\\"<&>\n\x01\xff"}) {
+    specials.emplace_back(s);
+  }
+  for (const auto& special : specials) {
+    for (std::size_t at = 0; at <= 40; ++at) {  // across 8-, 16- and 32-byte boundaries
+      std::string s(48, 'a');
+      s.insert(at, special);
+      const std::string want = referenceEscape(s);
+      ASSERT_EQ(EncodeString(s), '"' + want + '"') << testing::PrintToString(s);
+      for (std::size_t room : {6, 7, 8, 15, 16, 17, 33, 111, 112, 113}) {
+        ASSERT_EQ(escapeInRooms(s, room), want) << testing::PrintToString(s) << " room " << room;
+      }
+    }
+  }
+}
+
+TEST(EscapeInto, LongRunsAndRandomTextMatchTheReference) {
+  std::vector<std::string> texts = {std::string(1000, '"'), std::string(1000, '<'), std::string(1001, '\xff'),
+                                    std::string(999, 'x')};
+  std::string mixed;
+  for (int i = 0; i < 300; ++i) mixed += "\"id\":\"caf\xc3\xa9 & <b>\" \xe2\x80\xa8";
+  texts.push_back(mixed);
+  std::mt19937 rng(11);
+  for (int round = 0; round < 100; ++round) {
+    std::string s(static_cast<std::size_t>(rng() % 400), '\0');
+    for (auto& c : s) c = static_cast<char>(rng() % 3 == 0 ? rng() % 256 : 'a' + rng() % 26);
+    texts.push_back(s);
+  }
+  for (const auto& s : texts) {
+    const std::string want = referenceEscape(s);
+    EXPECT_EQ(EncodeString(s), '"' + want + '"');
+    for (std::size_t room : {6, 64, 113, 4096}) EXPECT_EQ(escapeInRooms(s, room), want) << room;
+  }
+}
 
 TEST(EncodeString, EscapesTheSameWhereverSpecialBytesFall) {
   const std::string specials[] = {"<", ">", "&", "\"", "\\", "\n", "\x01", "\x7f", "\xff", "\xe2\x80\xa8", "\xc3\xa9"};

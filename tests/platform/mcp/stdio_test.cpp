@@ -107,6 +107,34 @@ TEST(ServeFds, EndsQuietlyAtEndOfInputAndHandlesLongLines) {
   EXPECT_EQ(err.str(), "");
 }
 
+TEST(ServeFds, WritesALongResultInPiecesThatJoinToTheWholeLine) {
+  // Escapes of every length straddle the write buffer's edges, and the text is longer than
+  // a pipe holds, so the reader takes pieces while the rest is written.
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) {
+    text += "\"caf\xc3\xa9\" <&> \xe2\x80\xa8 \xff";
+    text.append(static_cast<std::size_t>(i % 23), 'x');
+  }
+  Server server("s", "1");
+  ASSERT_TRUE(server.AddTool(
+      Tool{"Long", "", R"({"type":"object"})", {}},
+      [&](const Context&, const CallToolRequest&) -> Result<CallToolResult> { return CallToolResult::Text(text); }));
+  const std::string call = R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"Long"}})";
+  const std::string want = *server.Handle(Context(), call) + "\n";
+  Pipe in, out;
+  in.write(call + "\n" + call + "\n");
+  in.closeWrite();
+  std::string output;
+  std::thread drain([&] { output = readAll(out.r); });
+  std::ostringstream err;
+  auto served = ServeFds(server, Context(), in.r, out.w, err);
+  out.closeWrite();
+  drain.join();
+  ASSERT_TRUE(served) << served.error().message();
+  EXPECT_EQ(output, want + want);
+  EXPECT_GT(want.size(), text.size() + 300000 / 4);
+}
+
 #ifndef _WIN32
 // Windows has no signals to send to oneself; Ctrl-C reaches a console program through the
 // console, which the tests do not have.

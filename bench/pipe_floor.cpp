@@ -1,0 +1,38 @@
+// bench-pipe-floor: the least a stdio MCP server can do. For each request line it writes one
+// reply line whose length (with its "\n") is the number the request starts with; the reply
+// is made once and sent with one write, so the figure is the pipes' own cost.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+int main() {
+  std::string in, reply;
+  char chunk[1 << 16];
+  std::size_t scanned = 0;
+  for (;;) {
+    const void* nl = std::memchr(in.data() + scanned, '\n', in.size() - scanned);
+    if (nl == nullptr) {
+      scanned = in.size();
+      const ssize_t n = read(0, chunk, sizeof chunk);
+      if (n <= 0) return 0;
+      in.append(chunk, static_cast<std::size_t>(n));
+      continue;
+    }
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(nl) - in.data()) + 1;
+    const std::size_t size = std::max<std::size_t>(1, std::strtoull(in.c_str(), nullptr, 10));
+    in.erase(0, end);
+    scanned = 0;
+    if (reply.size() != size) {
+      reply.assign(size - 1, 'x');
+      reply += '\n';
+    }
+    for (std::size_t off = 0; off < reply.size();) {
+      const ssize_t n = write(1, reply.data() + off, reply.size() - off);
+      if (n <= 0) return 1;
+      off += static_cast<std::size_t>(n);
+    }
+  }
+}
