@@ -55,6 +55,8 @@ fish --no-execute "$pkgroot/usr/share/fish/vendor_completions.d/ov-mcp.fish" || 
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
   "$pkgroot/usr/share/man/man1/ov-mcp.1.gz" 2>&1 >/dev/null) || fail "man cannot render the page"
 [ -z "$warnings" ] || fail "the manual page renders with warnings:"$'\n'"$warnings"
+warnings=$(zcat "$pkgroot/usr/share/man/man1/ov-mcp.1.gz" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff cannot read the page"
+[ -z "$warnings" ] || fail "groff warns about the manual page:"$'\n'"$warnings"
 
 # Warnings and notes are shown; errors fail.
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian reports errors"
