@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Configures and builds one tree:
 #   scripts/build.sh [build-dir] [cmake configure flags...] [-- cmake --build flags...]
+# A relative build-dir is taken from the repository root, wherever this is called from. The
+# tree is configured on every call, so flags given now are applied even to a tree built before
+# (the cache keeps them for later calls that give none).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
 dir=${1:-build}
 shift || true
 configure=()
 while (($#)) && [ "$1" != "--" ]; do configure+=("$1"); shift; done
 (($#)) && shift
-"$(dirname "$0")/setup.sh"
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
-fi
+scripts/setup.sh build
+cmake -S . -B "$dir" -G Ninja "${configure[@]}" >/dev/null
 cmake --build "$dir" "$@"

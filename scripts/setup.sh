@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when they are missing.
+# Installs the Debian packages that a task needs, when they are missing:
+#   scripts/setup.sh build     building the program (and configuring its tests)
+#   scripts/setup.sh package   that, plus what scripts/package.sh needs
+#   scripts/setup.sh check     that, plus what scripts/check-package.sh needs
+#   scripts/setup.sh           everything: building, packaging, testing, fuzzing, formatting
 # Safe to run again: it asks apt only when something is absent.
 set -euo pipefail
 
-packages=(
+build=(
   cmake ninja-build g++ pkg-config
   libcurl4-openssl-dev nlohmann-json3-dev libsecret-1-dev libcli11-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
+)
+# dpkg-shlibdeps (dpkg-dev) computes the package's dependencies; CPack finds the ELF files
+# to give it with file.
+package=(dpkg-dev file)
+# The package check asks each shell (and bash-completion) where it looks for completions.
+check=(lintian man-db bash-completion zsh fish)
+everything=(
   dbus gnome-keyring libsecret-tools
-  zsh fish
   clang-19 libfuzzer-19-dev libclang-rt-19-dev clang-format
 )
-# nodejs may come from another repository (with npm bundled); only ask Debian when absent.
-command -v node >/dev/null 2>&1 || packages+=(nodejs)
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+case ${1:-all} in
+  build) packages=("${build[@]}") ;;
+  package) packages=("${build[@]}" "${package[@]}") ;;
+  check) packages=("${build[@]}" "${package[@]}" "${check[@]}") ;;
+  all)
+    packages=("${build[@]}" "${package[@]}" "${check[@]}" "${everything[@]}")
+    # nodejs may come from another repository (with npm bundled); only ask Debian when absent.
+    command -v node >/dev/null 2>&1 || packages+=(nodejs)
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+    ;;
+  *)
+    echo "usage: scripts/setup.sh [build|package|check|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds ov-mcp.exe and every test for Windows with MinGW-w64 and runs them under wine:
 # the unit tests and the end-to-end tests of the built ov-mcp.exe (tests/e2e-windows).
-# Dependencies are built once into a cache outside the tree (scripts/windows-deps.sh); the
-# build goes to build-windows/. Each run uses a new wine prefix and ends its wineserver.
+# The build goes to build-windows/ (scripts/build-windows.sh, with dependencies built once into
+# a cache outside the tree). Each run uses a new wine prefix and ends its wineserver.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-prefix=$(scripts/windows-deps.sh)
-
+scripts/build-windows.sh
 dir=build-windows
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DOVMCP_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVMCP_WERROR=ON >/dev/null
-fi
-cmake --build "$dir"
 
 export WINEPREFIX WINEDEBUG=-all
 WINEPREFIX=$(mktemp -d)/wine

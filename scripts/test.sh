@@ -2,7 +2,8 @@
 # Checks the formatting, builds everything and runs every test: the normal build (warnings as
 # errors) with unit and end-to-end tests, then the unit tests again under AddressSanitizer +
 # UndefinedBehaviorSanitizer, then each fuzzer for 30 seconds (scripts/fuzz.sh), then the
-# Windows build under wine (scripts/test-windows.sh).
+# Windows build under wine (scripts/test-windows.sh), then the release packages made from the
+# normal and the Windows build (scripts/check-package.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -30,3 +31,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 scripts/fuzz.sh all 30
 
 scripts/test-windows.sh
+
+# Packaging the trees built above compiles nothing: a few seconds of CPack, then the checks.
+scripts/check-package.sh --build-dir build

@@ -9,6 +9,7 @@
 #include "platform/cli/explorer.hpp"
 #include "platform/cli/flags.hpp"
 #include "platform/cli/help.hpp"
+#include "platform/cli/manpage.hpp"
 #include "platform/cli/scripts.hpp"
 #include "platform/cli/suggest.hpp"
 
@@ -110,6 +111,11 @@ Result<void> run(const std::vector<std::string>& argv, const Command& root, Stre
 
   if (!argv.empty() && argv[0] == kCompleteCommand) {
     for (const auto& line : Complete(tree, &help, {argv.begin() + 1, argv.end()})) streams.out << line << '\n';
+    return {};
+  }
+
+  if (!argv.empty() && argv[0] == kManPageCommand) {
+    WriteManPage(streams.out, tree, argv.size() > 1 ? argv[1] : std::string());
     return {};
   }
 

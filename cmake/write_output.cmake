@@ -1,0 +1,33 @@
+# Runs a command and writes its standard output to a file, failing when the command fails or
+# prints nothing. With GZIP (the gzip program) the file is compressed the way Debian wants:
+# -9, and -n so that no name or time stamp makes two builds differ.
+#   cmake -DOUTPUT=<file[.gz]> [-DGZIP=<gzip>] -P write_output.cmake -- <command> [args...]
+set(_command "")
+set(_past_separator OFF)
+math(EXPR _last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${_last})
+  if(_past_separator)
+    list(APPEND _command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(_past_separator ON)
+  endif()
+endforeach()
+
+set(_plain "${OUTPUT}")
+if(GZIP)
+  string(REGEX REPLACE "\\.gz$" "" _plain "${OUTPUT}")
+endif()
+file(REMOVE "${OUTPUT}" "${_plain}")
+execute_process(COMMAND ${_command} OUTPUT_FILE "${_plain}" RESULT_VARIABLE _status)
+if(NOT _status EQUAL 0)
+  file(REMOVE "${_plain}")
+  message(FATAL_ERROR "${_command}: ${_status}")
+endif()
+file(SIZE "${_plain}" _size)
+if(_size EQUAL 0)
+  file(REMOVE "${_plain}")
+  message(FATAL_ERROR "${_command} printed nothing")
+endif()
+if(GZIP)
+  execute_process(COMMAND "${GZIP}" -9nf "${_plain}" COMMAND_ERROR_IS_FATAL ANY)
+endif()

@@ -1,0 +1,178 @@
+#include "platform/cli/manpage.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/cli/args.hpp"
+#include "platform/text/quote.hpp"
+
+namespace ovmcp::cli {
+namespace {
+
+// Roff reads a backslash as an escape and a line that starts with "." or "'" as a request;
+// a bare "-" may print as a typographic hyphen, which breaks a flag copied from the page.
+std::string escape(std::string_view s) {
+  std::string out;
+  if (!s.empty() && (s.front() == '.' || s.front() == '\'')) out += "\\&";
+  for (const char ch : s) {
+    if (ch == '\\') {
+      out += "\\e";
+    } else if (ch == '-') {
+      out += "\\-";
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// A macro argument: escaped, in double quotes, with its own double quotes spelled out.
+std::string argument(std::string_view s) {
+  std::string out = "\"";
+  for (const char ch : escape(s)) {
+    if (ch == '"') {
+      out += "\\(dq";
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  std::vector<std::string_view> out;
+  while (true) {
+    const auto end = text.find('\n');
+    out.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return out;
+    text.remove_prefix(end + 1);
+  }
+}
+
+std::string_view trimLeft(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+// Help texts are laid out for a terminal: paragraphs apart by a blank line, "- " starts a
+// list item (indented lines continue it), and other indented lines are commands to type,
+// kept as they are. Paragraphs and items are filled; the commands are not.
+void writeText(std::ostream& out, std::string_view text) {
+  enum class Block { Start, Paragraph, Item, Display };
+  Block block = Block::Start;
+  auto enter = [&](Block next) {
+    if (block == Block::Display && next != Block::Display) out << ".fi\n.RE\n";
+    // A list is tight, as on the terminal.
+    if (block == Block::Item && next != Block::Item) out << ".PD\n";
+    if (next == Block::Item && block != Block::Item) out << ".PD 0\n";
+    if (next == Block::Paragraph && block != Block::Paragraph) out << ".PP\n";
+    if (next == Block::Display && block == Block::Start) out << ".PP\n";
+    if (next == Block::Display && block != Block::Display) out << ".RS 4\n.nf\n";
+    block = next;
+  };
+  for (const std::string_view line : lines(text)) {
+    const std::string_view content = trimLeft(line);
+    const bool indented = content.size() < line.size();
+    if (content.empty()) {
+      enter(Block::Start);
+    } else if (content.starts_with("- ")) {
+      enter(Block::Item);
+      out << ".IP \\(bu 2\n" << escape(content.substr(2)) << '\n';
+    } else if (indented && block == Block::Item) {
+      out << escape(content) << '\n';
+    } else if (indented) {
+      enter(Block::Display);
+      // One level of indentation is the display's own; deeper levels stay.
+      out << escape(line.substr(line.front() == '\t' ? 1 : std::min<std::size_t>(2, line.size()))) << '\n';
+    } else {
+      enter(Block::Paragraph);
+      out << escape(line) << '\n';
+    }
+  }
+  enter(Block::Start);
+}
+
+std::vector<const Command*> sortedChildren(const Command& cmd) {
+  std::vector<const Command*> children;
+  for (const auto& c : cmd.children) children.push_back(&c);
+  std::ranges::sort(children, {}, &Command::Name);
+  return children;
+}
+
+// The usage lines that help shows for `cmd`.
+std::vector<std::string> usages(const Command& cmd, const std::string& prefix) {
+  std::vector<std::string> out;
+  if (cmd.action) out.push_back(prefix + cmd.use + " [flags]");
+  if (!cmd.children.empty()) out.push_back(prefix + cmd.Name() + " [command]");
+  return out;
+}
+
+// The flags as help lists them, the -h/--help switch included.
+void writeFlags(std::ostream& out, const Command& cmd) {
+  std::vector<Flag> flags{HelpFlag(cmd)};
+  for (const auto& f : cmd.flags) {
+    if (!f.hidden) flags.push_back(f);
+  }
+  std::ranges::sort(flags, {}, &Flag::name);
+  for (const auto& f : flags) {
+    out << ".TP\n";
+    if (f.name == "help") out << "\\fB\\-h\\fR, ";
+    out << "\\fB\\-\\-" << escape(f.name) << "\\fR";
+    if (f.kind == Flag::Kind::String) out << " \\fIstring\\fR";
+    out << '\n';
+    std::string usage = f.help;
+    if (f.kind == Flag::Kind::String && !f.defaultValue.empty()) usage += " (default " + Quote(f.defaultValue) + ")";
+    for (const std::string_view line : lines(usage)) out << escape(trimLeft(line)) << '\n';
+  }
+}
+
+void writeCommand(std::ostream& out, const Command& cmd, const std::string& parentPath) {
+  const std::string prefix = parentPath + " ";
+  const std::string path = prefix + cmd.Name();
+  out << ".SS " << argument(path) << '\n';
+  writeText(out, cmd.longHelp.empty() ? cmd.shortHelp : cmd.longHelp);
+  out << ".PP\nUsage:\n.RS 4\n.nf\n";
+  for (const auto& u : usages(cmd, prefix)) out << escape(u) << '\n';
+  out << ".fi\n.RE\n";
+  if (!cmd.aliases.empty()) {
+    std::string names = cmd.Name();
+    for (const auto& a : cmd.aliases) names += ", " + a;
+    out << ".PP\nAliases: " << escape(names) << '\n';
+  }
+  out << ".PP\nFlags:\n";
+  writeFlags(out, cmd);
+  for (const Command* child : sortedChildren(cmd)) writeCommand(out, *child, path);
+}
+
+// Every command that does something, as the synopsis lists them.
+void synopsis(std::ostream& out, const Command& cmd, const std::string& prefix) {
+  if (cmd.action)
+    out << "\\fB" << escape(prefix + cmd.Name()) << "\\fR" << escape(cmd.use.substr(cmd.Name().size())) << " [flags]\n";
+  for (const Command* child : sortedChildren(cmd)) synopsis(out, *child, prefix + cmd.Name() + " ");
+}
+
+}  // namespace
+
+void WriteManPage(std::ostream& out, const Command& root, std::string_view source) {
+  std::string title = root.Name();
+  std::ranges::transform(title, title.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  out << ".TH " << argument(title) << " 1 \"\" " << argument(source) << " \"User Commands\"\n";
+  // Flags and paths read better unbroken and without the gaps of justified lines.
+  out << ".nh\n.ad l\n";
+  out << ".SH NAME\n" << escape(root.Name()) << " \\- " << escape(root.shortHelp) << '\n';
+  out << ".SH SYNOPSIS\n.nf\n";
+  synopsis(out, root, "");
+  out << ".fi\n.SH DESCRIPTION\n";
+  writeText(out, root.longHelp.empty() ? root.shortHelp + "." : root.longHelp);
+  out << ".PP\nUse \"" << escape(root.Name() + " [command] --help") << "\" for more information about a command.\n";
+  out << ".SH OPTIONS\n";
+  writeFlags(out, root);
+  out << ".SH COMMANDS\n";
+  for (const Command* child : sortedChildren(root)) writeCommand(out, *child, root.Name());
+}
+
+}  // namespace ovmcp::cli
