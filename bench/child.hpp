@@ -77,6 +77,8 @@ class Child {
   // until its exec.)
   long ResidentKiB() const { return statusField("VmRSS:"); }
   long PeakResidentKiB() const { return statusField("VmHWM:"); }
+  // The part that is the child's own (heap, stacks), not pages of shared libraries.
+  long AnonResidentKiB() const { return statusField("RssAnon:"); }
 
   // Closes the child's input, drains its output and waits for it: its exit status, or -1.
   int Finish() {

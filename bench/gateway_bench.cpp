@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
   smallCalls.Repeat(kSmallCalls - 1100);
   const long rss10k = small.ResidentKiB();
   const long smallPeak = small.PeakResidentKiB();
+  const long smallAnon = small.AnonResidentKiB();
   small.Finish();
 
   initialize(big);
@@ -258,14 +259,18 @@ int main(int argc, char** argv) {
   const Figures b = bigCalls.Run(kBigCalls, 1);
   const long rssBig = big.ResidentKiB();
   const long bigPeak = big.PeakResidentKiB();
+  const long bigAnon = big.AnonResidentKiB();
   big.Finish();
 
   report("4 MiB list page", b, "ms", 1000);
   report("120-byte record", s, "us", 1);
-  std::printf("server memory, small calls  RSS %.1f MiB after 1,000 calls, %.1f MiB after %d; peak %.1f MiB\n",
-              mib(rss1k), mib(rss10k), kSmallCalls, mib(smallPeak));
-  std::printf("server memory, 4 MiB calls  RSS %.1f MiB after %d calls; peak %.1f MiB\n", mib(rssBig), kBigCalls + 1,
-              mib(bigPeak));
+  std::printf(
+      "server memory, small calls  RSS %.1f MiB after 1,000 calls, %.1f MiB after %d; peak %.1f MiB "
+      "(its own heap and stacks %.1f MiB, the rest library pages)\n",
+      mib(rss1k), mib(rss10k), kSmallCalls, mib(smallPeak), mib(smallAnon));
+  std::printf(
+      "server memory, 4 MiB calls  RSS %.1f MiB after %d calls; peak %.1f MiB (its own heap and stacks %.1f MiB)\n",
+      mib(rssBig), kBigCalls + 1, mib(bigPeak), mib(bigAnon));
 
   const double bigRatio = median(b.server) / (median(b.curl) + median(b.pipe));
   const double smallRatio = median(s.server) / median(s.curl);

@@ -65,9 +65,12 @@ unsigned specialMask16(const char* p) {
 #endif
 }
 
-}  // namespace
-
-EscapeStep EscapeInto(std::string_view s, std::size_t from, char* out, std::size_t room) {
+// Writes the escapes of s[from..] into out[0..room) for as many whole characters as fit.
+struct EscapeStep {
+  std::size_t read;
+  std::size_t written;
+};
+EscapeStep escapeInto(std::string_view s, std::size_t from, char* out, std::size_t room) {
   // A block of sixteen input bytes writes at most 16 escapes of 6 bytes; copies of fixed size
   // (16 plain bytes, an 8-byte escape) may write past what they keep, to be overwritten.
   constexpr std::size_t kBlockRoom = 16 * 6 + 16;
@@ -127,18 +130,24 @@ EscapeStep EscapeInto(std::string_view s, std::size_t from, char* out, std::size
   return {i - from, o};
 }
 
+}  // namespace
+
+std::size_t AppendEscapedUpTo(std::string& out, std::string_view s, std::size_t from, std::size_t limit) {
+  const std::size_t base = out.size();
+  if (limit <= base) return from;
+  EscapeStep step{};
+  // (The count handed to the callback can be the new capacity, with libstdc++ 12.)
+  out.resize_and_overwrite(limit, [&](char* p, std::size_t) {
+    step = escapeInto(s, from, p + base, limit - base);
+    return base + step.written;
+  });
+  return from + step.read;
+}
+
 void AppendEscaped(std::string& out, std::string_view s) {
-  for (std::size_t from = 0; from < s.size();) {
-    const std::size_t base = out.size();
-    // Room for the rest unescaped and a few escapes; more rounds when escapes need more.
-    const std::size_t room = s.size() - from + 64;
-    EscapeStep step{};
-    out.resize_and_overwrite(base + room, [&](char* p, std::size_t) {
-      step = EscapeInto(s, from, p + base, room);
-      return base + step.written;
-    });
-    from += step.read;
-  }
+  // Room for the rest unescaped and a few escapes; more rounds when escapes need more.
+  for (std::size_t from = 0; from < s.size();)
+    from = AppendEscapedUpTo(out, s, from, out.size() + s.size() - from + 64);
 }
 
 }  // namespace ovmcp::json

@@ -38,15 +38,11 @@ std::string EncodeString(std::string_view s);
 // The same, appended to out (no intermediate copy of large texts).
 void AppendString(std::string& out, std::string_view s);
 
-// The escapes of Encode() for the text s[from..], without quotes, written into out[0..room)
-// for as many whole characters as fit (an escape is at most 6 bytes): how much of s was read
-// and how much of out was written. For writers that pass long texts on in pieces.
-struct EscapeStep {
-  std::size_t read;
-  std::size_t written;
-};
-EscapeStep EscapeInto(std::string_view s, std::size_t from, char* out, std::size_t room);
-// The same for the whole text, appended to out.
+// The escapes of Encode() for s[from..], without quotes, appended to out for as many whole
+// characters as keep out within `limit` bytes (an escape is at most 6): the position in s
+// reached. For writers that pass long texts on in pieces.
+std::size_t AppendEscapedUpTo(std::string& out, std::string_view s, std::size_t from, std::size_t limit);
+// The same for the whole text.
 void AppendEscaped(std::string& out, std::string_view s);
 
 // A number as Encode() writes it.

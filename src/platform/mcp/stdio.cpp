@@ -71,13 +71,7 @@ Result<void> writeReply(LineWriter& writer, const Reply& reply, std::string& buf
       if (auto written = writer.Write(buf); !written) return written;
       buf.clear();
     }
-    const std::size_t base = buf.size(), room = kWriteBuffer - base;
-    json::EscapeStep step{};
-    buf.resize_and_overwrite(kWriteBuffer, [&](char* p, std::size_t) {
-      step = json::EscapeInto(reply.text, from, p + base, room);
-      return base + step.written;
-    });
-    from += step.read;
+    from = json::AppendEscapedUpTo(buf, reply.text, from, kWriteBuffer);
   }
   buf += reply.tail;
   buf += '\n';

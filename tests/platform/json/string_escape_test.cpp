@@ -41,23 +41,24 @@ std::string referenceEscape(std::string_view s) {
   return out;
 }
 
-// The text escaped through rooms of `room` bytes, the pieces joined.
+// The text escaped through pieces of at most `room` bytes, the pieces joined.
 std::string escapeInRooms(std::string_view s, std::size_t room) {
-  std::string out, piece(room, '\0');
+  std::string out, piece;
   for (std::size_t from = 0; from < s.size();) {
-    const EscapeStep step = EscapeInto(s, from, piece.data(), room);
-    if (step.read == 0) {
+    piece.clear();
+    const std::size_t next = AppendEscapedUpTo(piece, s, from, room);
+    if (next == from) {
       ADD_FAILURE() << "no progress at " << from << " with room " << room;
       break;
     }
-    EXPECT_LE(step.written, room);
-    out.append(piece, 0, step.written);
-    from += step.read;
+    EXPECT_LE(piece.size(), room);
+    out += piece;
+    from = next;
   }
   return out;
 }
 
-TEST(EscapeInto, WritesWhatTheReferenceWritesWhereverBytesAndRoomsFall) {
+TEST(AppendEscapedUpTo, WritesWhatTheReferenceWritesWhereverBytesAndRoomsFall) {
   std::vector<std::string> specials;
   for (int b = 0; b < 256; ++b) specials.emplace_back(1, static_cast<char>(b));  // every byte value
   for (const char* s :
@@ -82,7 +83,7 @@ TEST(EscapeInto, WritesWhatTheReferenceWritesWhereverBytesAndRoomsFall) {
   }
 }
 
-TEST(EscapeInto, LongRunsAndRandomTextMatchTheReference) {
+TEST(AppendEscapedUpTo, LongRunsAndRandomTextMatchTheReference) {
   std::vector<std::string> texts = {std::string(1000, '"'), std::string(1000, '<'), std::string(1001, '\xff'),
                                     std::string(999, 'x')};
   std::string mixed;
