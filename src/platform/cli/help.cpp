@@ -19,13 +19,9 @@ std::string trimRight(std::string s) {
 }
 
 std::string commandList(const Command& cmd) {
-  std::vector<const Command*> children;
+  const std::vector<const Command*> children = SortedChildren(cmd);
   std::size_t width = kMinNameWidth;
-  for (const auto& c : cmd.children) {
-    children.push_back(&c);
-    width = std::max(width, c.Name().size());
-  }
-  std::ranges::sort(children, {}, &Command::Name);
+  for (const Command* c : children) width = std::max(width, c->Name().size());
   std::string out;
   for (const Command* c : children) {
     const std::string name = c->Name();
@@ -37,21 +33,13 @@ std::string commandList(const Command& cmd) {
 // One line per flag: the flag, its value type for text flags, then its help in a column,
 // continuation lines indented to that column.
 std::string flagList(const Command& cmd) {
-  std::vector<Flag> flags{HelpFlag(cmd)};
-  for (const auto& f : cmd.flags) {
-    if (!f.hidden) flags.push_back(f);
-  }
-  std::ranges::sort(flags, {}, &Flag::name);
-
   std::vector<std::pair<std::string, std::string>> rows;
   std::size_t width = 0;
-  for (const auto& f : flags) {
+  for (const auto& f : ListedFlags(cmd)) {
     std::string left = f.name == "help" ? "  -h, --help" : "      --" + f.name;
     if (f.kind == Flag::Kind::String) left += " string";
-    std::string usage = f.help;
-    if (f.kind == Flag::Kind::String && !f.defaultValue.empty()) usage += " (default " + Quote(f.defaultValue) + ")";
     width = std::max(width, left.size());
-    rows.emplace_back(std::move(left), std::move(usage));
+    rows.emplace_back(std::move(left), FlagUsage(f));
   }
   std::string out;
   const std::string indent(width + 3, ' ');
@@ -67,6 +55,28 @@ std::string flagList(const Command& cmd) {
 }
 
 }  // namespace
+
+std::vector<const Command*> SortedChildren(const Command& cmd) {
+  std::vector<const Command*> children;
+  for (const auto& c : cmd.children) children.push_back(&c);
+  std::ranges::sort(children, {}, &Command::Name);
+  return children;
+}
+
+std::vector<Flag> ListedFlags(const Command& cmd) {
+  std::vector<Flag> flags{HelpFlag(cmd)};
+  for (const auto& f : cmd.flags) {
+    if (!f.hidden) flags.push_back(f);
+  }
+  std::ranges::sort(flags, {}, &Flag::name);
+  return flags;
+}
+
+std::string FlagUsage(const Flag& f) {
+  std::string usage = f.help;
+  if (f.kind == Flag::Kind::String && !f.defaultValue.empty()) usage += " (default " + Quote(f.defaultValue) + ")";
+  return usage;
+}
 
 void WriteHelp(std::ostream& out, const Command& cmd, std::string_view parentPath) {
   const std::string prefix = parentPath.empty() ? std::string() : std::string(parentPath) + " ";

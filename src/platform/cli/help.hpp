@@ -1,6 +1,8 @@
 #pragma once
 #include <iosfwd>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cli/command.hpp"
 
@@ -10,5 +12,13 @@ namespace ovmcp::cli {
 // flags sorted by name (hidden ones left out). `parentPath` is the parent's command path
 // ("ov-mcp"), empty for the root.
 void WriteHelp(std::ostream& out, const Command& cmd, std::string_view parentPath);
+
+// What help lists, for other writers of the same texts (the manual page):
+// the subcommands sorted by name,
+std::vector<const Command*> SortedChildren(const Command& cmd);
+// the flags sorted by name, -h/--help included and hidden ones left out,
+std::vector<Flag> ListedFlags(const Command& cmd);
+// and a flag's help with its default, when it has one.
+std::string FlagUsage(const Flag& f);
 
 }  // namespace ovmcp::cli

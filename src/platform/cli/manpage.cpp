@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cli/args.hpp"
-#include "platform/text/quote.hpp"
+#include "platform/cli/help.hpp"
 
 namespace ovmcp::cli {
 namespace {
@@ -96,13 +95,6 @@ void writeText(std::ostream& out, std::string_view text) {
   enter(Block::Start);
 }
 
-std::vector<const Command*> sortedChildren(const Command& cmd) {
-  std::vector<const Command*> children;
-  for (const auto& c : cmd.children) children.push_back(&c);
-  std::ranges::sort(children, {}, &Command::Name);
-  return children;
-}
-
 // The usage lines that help shows for `cmd`.
 std::vector<std::string> usages(const Command& cmd, const std::string& prefix) {
   std::vector<std::string> out;
@@ -113,19 +105,13 @@ std::vector<std::string> usages(const Command& cmd, const std::string& prefix) {
 
 // The flags as help lists them, the -h/--help switch included.
 void writeFlags(std::ostream& out, const Command& cmd) {
-  std::vector<Flag> flags{HelpFlag(cmd)};
-  for (const auto& f : cmd.flags) {
-    if (!f.hidden) flags.push_back(f);
-  }
-  std::ranges::sort(flags, {}, &Flag::name);
-  for (const auto& f : flags) {
+  for (const auto& f : ListedFlags(cmd)) {
     out << ".TP\n";
     if (f.name == "help") out << "\\fB\\-h\\fR, ";
     out << "\\fB\\-\\-" << escape(f.name) << "\\fR";
     if (f.kind == Flag::Kind::String) out << " \\fIstring\\fR";
     out << '\n';
-    std::string usage = f.help;
-    if (f.kind == Flag::Kind::String && !f.defaultValue.empty()) usage += " (default " + Quote(f.defaultValue) + ")";
+    const std::string usage = FlagUsage(f);
     for (const std::string_view line : lines(usage)) out << escape(trimLeft(line)) << '\n';
   }
 }
@@ -145,14 +131,14 @@ void writeCommand(std::ostream& out, const Command& cmd, const std::string& pare
   }
   out << ".PP\nFlags:\n";
   writeFlags(out, cmd);
-  for (const Command* child : sortedChildren(cmd)) writeCommand(out, *child, path);
+  for (const Command* child : SortedChildren(cmd)) writeCommand(out, *child, path);
 }
 
 // Every command that does something, as the synopsis lists them.
 void synopsis(std::ostream& out, const Command& cmd, const std::string& prefix) {
   if (cmd.action)
     out << "\\fB" << escape(prefix + cmd.Name()) << "\\fR" << escape(cmd.use.substr(cmd.Name().size())) << " [flags]\n";
-  for (const Command* child : sortedChildren(cmd)) synopsis(out, *child, prefix + cmd.Name() + " ");
+  for (const Command* child : SortedChildren(cmd)) synopsis(out, *child, prefix + cmd.Name() + " ");
 }
 
 }  // namespace
@@ -172,7 +158,7 @@ void WriteManPage(std::ostream& out, const Command& root, std::string_view sourc
   out << ".SH OPTIONS\n";
   writeFlags(out, root);
   out << ".SH COMMANDS\n";
-  for (const Command* child : sortedChildren(root)) writeCommand(out, *child, root.Name());
+  for (const Command* child : SortedChildren(root)) writeCommand(out, *child, root.Name());
 }
 
 }  // namespace ovmcp::cli

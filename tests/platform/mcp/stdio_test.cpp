@@ -71,6 +71,27 @@ struct Pipe {
   }
 };
 
+// Serves `input` through real pipes, fed from a thread since a pipe holds less than a long
+// input, and collects what was written.
+struct Served {
+  Result<void> result;
+  std::string output;
+};
+Served serveThroughPipes(Server& server, const std::string& input, std::ostream& err) {
+  Pipe in, out;
+  std::thread feeder([&] {
+    in.write(input);
+    in.closeWrite();
+  });
+  Served s;
+  std::thread drain([&] { s.output = readAll(out.r); });
+  s.result = ServeFds(server, Context(), in.r, out.w, err);
+  out.closeWrite();
+  feeder.join();
+  drain.join();
+  return s;
+}
+
 const std::regex kLogLine(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} (.*)\n)");
 
 TEST(ServeStdio, AnswersLineByLineAndDropsAnUnterminatedLastLine) {
@@ -87,21 +108,10 @@ TEST(ServeStdio, AnswersLineByLineAndDropsAnUnterminatedLastLine) {
 
 TEST(ServeFds, EndsQuietlyAtEndOfInputAndHandlesLongLines) {
   Server server("s", "1");
-  Pipe in, out;
   const std::string longLine =
       R"({"jsonrpc":"2.0","id":"x","method":"ping","params":{"_meta":{"pad":")" + std::string(300000, 'p') + "\"}}}\n";
-  std::thread feeder([&] {
-    in.write(longLine);
-    in.write(std::string(kPing) + "\n");
-    in.closeWrite();
-  });
-  std::string output;
-  std::thread drain([&] { output = readAll(out.r); });
   std::ostringstream err;
-  auto served = ServeFds(server, Context(), in.r, out.w, err);
-  out.closeWrite();
-  feeder.join();
-  drain.join();
+  auto [served, output] = serveThroughPipes(server, longLine + kPing + "\n", err);
   ASSERT_TRUE(served) << served.error().message();
   EXPECT_EQ(output, std::string(R"({"id":"x","jsonrpc":"2.0","result":{}})") + "\n" + kPong + "\n");
   EXPECT_EQ(err.str(), "");
@@ -121,15 +131,8 @@ TEST(ServeFds, WritesALongResultInPiecesThatJoinToTheWholeLine) {
       [&](const Context&, const CallToolRequest&) -> Result<CallToolResult> { return CallToolResult::Text(text); }));
   const std::string call = R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"Long"}})";
   const std::string want = *server.Handle(Context(), call) + "\n";
-  Pipe in, out;
-  in.write(call + "\n" + call + "\n");
-  in.closeWrite();
-  std::string output;
-  std::thread drain([&] { output = readAll(out.r); });
   std::ostringstream err;
-  auto served = ServeFds(server, Context(), in.r, out.w, err);
-  out.closeWrite();
-  drain.join();
+  auto [served, output] = serveThroughPipes(server, call + "\n" + call + "\n", err);
   ASSERT_TRUE(served) << served.error().message();
   EXPECT_EQ(output, want + want);
   EXPECT_GT(want.size(), text.size() + 300000 / 4);
