@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -79,6 +80,19 @@ class Child {
   long PeakResidentKiB() const { return statusField("VmHWM:"); }
   // The part that is the child's own (heap, stacks), not pages of shared libraries.
   long AnonResidentKiB() const { return statusField("RssAnon:"); }
+
+  // CPU time the child's threads have spent so far, in microseconds (the scheduler's own
+  // nanosecond count, not the tick-based figures of /proc/PID/stat).
+  double CpuMicros() const {
+    double ns = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+      std::ifstream schedstat(task.path() / "schedstat");
+      double onCpu = 0;
+      if (schedstat >> onCpu) ns += onCpu;
+    }
+    return ns / 1000;
+  }
 
   // Closes the child's input, drains its output and waits for it: its exit status, or -1.
   int Finish() {

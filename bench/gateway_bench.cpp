@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ using Micros = std::chrono::duration<double, std::micro>;
 constexpr std::size_t kBodyLimit = 4194304;
 constexpr int kSmallCalls = 10000;
 constexpr int kBigCalls = 21;
+
+// CPU time of the calling thread: the libcurl loop's own, without the fake API's threads.
+double threadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
 
 double mib(long kib) { return static_cast<double>(kib) / 1024; }
 
@@ -99,17 +107,19 @@ class BareCurl {
 // One kind of call through the server and through the two floors, interleaved so that all
 // three see the same machine state.
 struct Figures {
-  std::vector<double> server, curl, pipe;  // microseconds per call
+  std::vector<double> server, curl, pipe, bare;              // microseconds per call
+  std::vector<double> serverCpu, curlCpu, pipeCpu, bareCpu;  // CPU microseconds per call
   std::size_t replyBytes = 0;
   bool errors = false;
 };
 
 class Calls {
  public:
-  Calls(Child& server, BareCurl& curl, Child& pipe, std::string tool, std::string args, std::string url)
+  Calls(Child& server, BareCurl& curl, Child& pipe, Child& bare, std::string tool, std::string args, std::string url)
       : server_(server),
         curl_(curl),
         pipe_(pipe),
+        bare_(bare),
         tool_(std::move(tool)),
         args_(std::move(args)),
         url_(std::move(url)) {}
@@ -118,6 +128,7 @@ class Calls {
   Figures Run(int rounds, int perRound) {
     Figures f;
     for (int r = 0; r < rounds; ++r) {
+      double cpu0 = server_.CpuMicros();
       auto t0 = Clock::now();
       for (int i = 0; i < perRound; ++i) {
         server_.Send(callLine(++id_, tool_, args_));
@@ -126,22 +137,34 @@ class Calls {
         if (!isResult(reply)) f.errors = true;
       }
       f.server.push_back(Micros(Clock::now() - t0).count() / perRound);
+      f.serverCpu.push_back((server_.CpuMicros() - cpu0) / perRound);
 
+      cpu0 = threadCpuMicros();
       t0 = Clock::now();
       for (int i = 0; i < perRound; ++i) curl_.Get(url_);
       f.curl.push_back(Micros(Clock::now() - t0).count() / perRound);
+      f.curlCpu.push_back((threadCpuMicros() - cpu0) / perRound);
 
       // A request line of the same length, asking for a reply line of the server's length.
       std::string request = std::to_string(f.replyBytes + 1) + ' ';
       request.resize(callLine(id_, tool_, args_).size(), ' ');
-      t0 = Clock::now();
-      for (int i = 0; i < perRound; ++i) {
-        pipe_.Send(request);
-        pipe_.Receive();
-      }
-      f.pipe.push_back(Micros(Clock::now() - t0).count() / perRound);
+      timeLines(pipe_, request, perRound, f.pipe, f.pipeCpu);
+      timeLines(bare_, request, perRound, f.bare, f.bareCpu);
     }
     return f;
+  }
+
+  // `n` request lines through a floor child: the mean time and CPU time per line.
+  static void timeLines(Child& child, const std::string& request, int n, std::vector<double>& time,
+                        std::vector<double>& cpu) {
+    const double cpu0 = child.CpuMicros();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      child.Send(request);
+      child.Receive();
+    }
+    time.push_back(Micros(Clock::now() - t0).count() / n);
+    cpu.push_back((child.CpuMicros() - cpu0) / n);
   }
 
   // Calls through the server only.
@@ -156,6 +179,7 @@ class Calls {
   Child& server_;
   BareCurl& curl_;
   Child& pipe_;
+  Child& bare_;
   std::string tool_, args_, url_;
   int id_ = 10;
 };
@@ -191,9 +215,15 @@ double startup(const std::vector<std::string>& argv) {
 }
 
 void report(const char* what, const Figures& f, const char* unit, double scale) {
-  std::printf("%-26s server %8.2f %s   libcurl %8.2f %s   pipe %8.2f %s   (reply line %zu bytes)%s\n", what,
-              median(f.server) / scale, unit, median(f.curl) / scale, unit, median(f.pipe) / scale, unit, f.replyBytes,
-              f.errors ? "   SOME CALLS FAILED" : "");
+  const auto row = [&](const char* label, const std::vector<double>& server, const std::vector<double>& curl,
+                       const std::vector<double>& pipe, const std::vector<double>& bare) {
+    std::printf("%-26s server %8.2f %s   libcurl %8.2f %s   pipe %8.2f %s   bare gateway %8.2f %s\n", label,
+                median(server) / scale, unit, median(curl) / scale, unit, median(pipe) / scale, unit,
+                median(bare) / scale, unit);
+  };
+  std::printf("%s (reply line %zu bytes)%s\n", what, f.replyBytes, f.errors ? "   SOME CALLS FAILED" : "");
+  row("  time per call", f.server, f.curl, f.pipe, f.bare);
+  row("  CPU per call", f.serverCpu, f.curlCpu, f.pipeCpu, f.bareCpu);
 }
 
 }  // namespace
@@ -225,6 +255,9 @@ int main(int argc, char** argv) {
   Child small(argvFor);
   Child big(argvFor);
   Child pipe({OVMCP_PIPE_FLOOR});
+  const std::string smallURL = base + "/api/apps/v1/app-1", bigURL = base + "/api/audit/v1/logs";
+  Child smallBare({OVMCP_BARE_GATEWAY, smallURL});
+  Child bigBare({OVMCP_BARE_GATEWAY, bigURL});
 
   const auto serveGzip = [](std::string body) {
     return [gz = testsupport::Gzip(body)](const httplib::Request&, httplib::Response& res) {
@@ -243,7 +276,7 @@ int main(int argc, char** argv) {
   BareCurl curl;
 
   initialize(small);
-  Calls smallCalls(small, curl, pipe, "ApplicationsGet", R"({"appId":"app-1"})", base + "/api/apps/v1/app-1");
+  Calls smallCalls(small, curl, pipe, smallBare, "ApplicationsGet", R"({"appId":"app-1"})", smallURL);
   smallCalls.Run(1, 100);  // warm-up
   const Figures s = smallCalls.Run(10, 100);
   const long rss1k = small.ResidentKiB();
@@ -252,34 +285,44 @@ int main(int argc, char** argv) {
   const long smallPeak = small.PeakResidentKiB();
   const long smallAnon = small.AnonResidentKiB();
   small.Finish();
+  const long smallBarePeak = smallBare.PeakResidentKiB();
+  smallBare.Finish();
 
   initialize(big);
-  Calls bigCalls(big, curl, pipe, "AuditLogLogs", "{}", base + "/api/audit/v1/logs");
+  Calls bigCalls(big, curl, pipe, bigBare, "AuditLogLogs", "{}", bigURL);
   bigCalls.Run(1, 1);  // warm-up
   const Figures b = bigCalls.Run(kBigCalls, 1);
   const long rssBig = big.ResidentKiB();
   const long bigPeak = big.PeakResidentKiB();
   const long bigAnon = big.AnonResidentKiB();
   big.Finish();
+  const long bigBarePeak = bigBare.PeakResidentKiB();
+  bigBare.Finish();
 
+  std::printf(
+      "\nFloors: the libcurl loop fetches in this process; the pipe child answers each line with a\n"
+      "line of the reply's length; the bare gateway is a child that does both for each line,\n"
+      "with nothing parsed, escaped or checked.\n\n");
   report("4 MiB list page", b, "ms", 1000);
   report("120-byte record", s, "us", 1);
   std::printf(
       "server memory, small calls  RSS %.1f MiB after 1,000 calls, %.1f MiB after %d; peak %.1f MiB "
-      "(its own heap and stacks %.1f MiB, the rest library pages)\n",
-      mib(rss1k), mib(rss10k), kSmallCalls, mib(smallPeak), mib(smallAnon));
+      "(its own heap and stacks %.1f MiB, the rest library pages); bare gateway peak %.1f MiB\n",
+      mib(rss1k), mib(rss10k), kSmallCalls, mib(smallPeak), mib(smallAnon), mib(smallBarePeak));
   std::printf(
-      "server memory, 4 MiB calls  RSS %.1f MiB after %d calls; peak %.1f MiB (its own heap and stacks %.1f MiB)\n",
-      mib(rssBig), kBigCalls + 1, mib(bigPeak), mib(bigAnon));
+      "server memory, 4 MiB calls  RSS %.1f MiB after %d calls; peak %.1f MiB (its own heap and stacks %.1f MiB); "
+      "bare gateway peak %.1f MiB\n",
+      mib(rssBig), kBigCalls + 1, mib(bigPeak), mib(bigAnon), mib(bigBarePeak));
 
   const double bigRatio = median(b.server) / (median(b.curl) + median(b.pipe));
   const double smallRatio = median(s.server) / median(s.curl);
+  const double smallBareRatio = median(s.bare) / median(s.curl);
   std::printf(
-      "\nsummary: 4 MiB call %.2fx (libcurl + pipe; goal 1.5)  small call %.2fx (libcurl; goal 1.3)  "
-      "peak RSS %.1f MiB (goal 24) with 4 MiB replies, %.1f MiB (goal 12) with small ones, "
-      "growth %+.1f MiB over %d calls  start %.1f ms%s\n",
-      bigRatio, smallRatio, mib(bigPeak), mib(smallPeak), mib(rss10k - rss1k), kSmallCalls - 1000, start,
-      b.errors || s.errors ? "  (some calls failed)" : "");
+      "\nsummary: 4 MiB call %.2fx (libcurl + pipe; goal 1.5)  small call %.2fx (libcurl; goal 1.3; "
+      "bare gateway %.2fx)  peak RSS %.1f MiB (goal 24) with 4 MiB replies, %.1f MiB (goal 12; bare gateway "
+      "%.1f) with small ones, growth %+.1f MiB over %d calls  start %.1f ms%s\n",
+      bigRatio, smallRatio, smallBareRatio, mib(bigPeak), mib(smallPeak), mib(smallBarePeak), mib(rss10k - rss1k),
+      kSmallCalls - 1000, start, b.errors || s.errors ? "  (some calls failed)" : "");
   if (store) (void)credstore::Delete(*store);
   return 0;
 }

@@ -1,7 +1,8 @@
 // The libcurl transport. Every transfer runs on a multi handle of its own that the caller's
 // thread drives, so the body can be pulled on demand: the write callback pauses the transfer
 // once a bounded buffer is full and Body::Read resumes it. All handles share one connection
-// pool, DNS cache and TLS session cache through a share handle.
+// pool, DNS cache and TLS session cache through a share handle. Handles are kept between
+// transfers with the options every transfer has; each request sets only its own.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -80,55 +81,6 @@ Result<Pool*> pool() {
   return p;
 }
 
-Transfer* acquire(Pool& p) {
-  {
-    std::lock_guard lock(p.mu);
-    if (!p.idle.empty()) {
-      Transfer* t = p.idle.back();
-      p.idle.pop_back();
-      return t;
-    }
-  }
-  auto* t = new Transfer;
-  t->easy = cu->easy_init();
-  t->multi = cu->multi_init();
-  return t;
-}
-
-void release(Transfer* t) {
-  cu->multi_remove_handle(t->multi, t->easy);
-  cu->slist_free_all(t->headerList);
-  t->headerList = nullptr;
-  t->ctx = Context();
-  t->requestBody.clear();
-  t->buf.clear();
-  if (t->buf.capacity() > kHighWater * 2) std::string().swap(t->buf);
-  t->pos = 0;
-  t->paused = t->headersDone = t->finished = t->overflowed = false;
-  t->result = CURLE_OK;
-  t->status = 0;
-  t->statusText.clear();
-  t->headers = Headers();
-  t->errbuf[0] = '\0';
-
-  Pool& p = **pool();
-  {
-    std::lock_guard lock(p.mu);
-    if (p.idle.size() < kMaxIdleTransfers) {
-      p.idle.push_back(t);
-      return;
-    }
-  }
-  cu->multi_cleanup(t->multi);
-  cu->easy_cleanup(t->easy);
-  delete t;
-}
-
-struct TransferDeleter {
-  void operator()(Transfer* t) const { release(t); }
-};
-using TransferPtr = std::unique_ptr<Transfer, TransferDeleter>;
-
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -177,14 +129,82 @@ size_t onData(char* data, size_t size, size_t n, void* p) {
   return len;
 }
 
-int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(p)->ctx.Done() ? 1 : 0;
-}
-
 const std::string& userAgent() {
   static const std::string ua = "ov-mcp/" + std::string(build::kVersion);
   return ua;
 }
+
+// The options every transfer has. No progress callback: the multi handle never blocks, and
+// drive() looks at the Context between its steps.
+void configure(Transfer& t, CURLSH* share) {
+  CURL* e = t.easy;
+  cu->easy_setopt(e, CURLOPT_SHARE, share);
+  cu->easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the path goes out exactly as built
+  cu->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  cu->easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
+  cu->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  cu->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // the Client follows redirects itself
+  cu->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
+  cu->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+  cu->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  cu->easy_setopt(e, CURLOPT_USERAGENT, userAgent().c_str());
+  cu->easy_setopt(e, CURLOPT_NOPROXY, "");
+  cu->easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  cu->easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  cu->easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  cu->easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
+  cu->easy_setopt(e, CURLOPT_WRITEDATA, &t);
+}
+
+Transfer* acquire(Pool& p) {
+  {
+    std::lock_guard lock(p.mu);
+    if (!p.idle.empty()) {
+      Transfer* t = p.idle.back();
+      p.idle.pop_back();
+      return t;
+    }
+  }
+  auto* t = new Transfer;
+  t->easy = cu->easy_init();
+  t->multi = cu->multi_init();
+  configure(*t, p.share);
+  return t;
+}
+
+void release(Transfer* t) {
+  cu->multi_remove_handle(t->multi, t->easy);
+  cu->slist_free_all(t->headerList);
+  t->headerList = nullptr;
+  t->ctx = Context();
+  t->requestBody.clear();
+  t->buf.clear();
+  if (t->buf.capacity() > kHighWater * 2) std::string().swap(t->buf);
+  t->pos = 0;
+  t->paused = t->headersDone = t->finished = t->overflowed = false;
+  t->result = CURLE_OK;
+  t->status = 0;
+  t->statusText.clear();
+  t->headers = Headers();
+  t->errbuf[0] = '\0';
+
+  Pool& p = **pool();
+  {
+    std::lock_guard lock(p.mu);
+    if (p.idle.size() < kMaxIdleTransfers) {
+      p.idle.push_back(t);
+      return;
+    }
+  }
+  cu->multi_cleanup(t->multi);
+  cu->easy_cleanup(t->easy);
+  delete t;
+}
+
+struct TransferDeleter {
+  void operator()(Transfer* t) const { release(t); }
+};
+using TransferPtr = std::unique_ptr<Transfer, TransferDeleter>;
 
 enum class Want { Headers, Data };
 
@@ -223,9 +243,6 @@ Result<void> drive(Transfer& t, Want want) {
 
 // The error of a transfer that curl ended with `code`.
 Error transferError(const Transfer& t, CURLcode code, const URL& target, const std::optional<std::string>& proxy) {
-  if (code == CURLE_ABORTED_BY_CALLBACK) {
-    if (auto err = t.ctx.Err()) return *err;
-  }
   long osErrno = 0;
   cu->easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
   CurlFailure f;
@@ -284,19 +301,24 @@ void setHeaders(Transfer& t, const Request& req) {
   cu->easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
 }
 
+// Sets every method option, so that nothing is left from the handle's previous request.
+// POSTFIELDS makes a request a POST; HTTPGET makes it a GET again and clears NOBODY.
 void setMethod(Transfer& t, const Request& req) {
+  CURL* e = t.easy;
   const bool sendsEmptyBody = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
-  if (req.body || sendsEmptyBody) {
-    t.requestBody = req.body.value_or(std::string());
-    cu->easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
-    cu->easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.requestBody.data());
-    if (req.method != "POST") cu->easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
-  } else if (req.method == "HEAD") {
-    cu->easy_setopt(t.easy, CURLOPT_NOBODY, 1L);
+  const bool withBody = req.body || sendsEmptyBody;
+  t.requestBody = withBody ? req.body.value_or(std::string()) : std::string();
+  cu->easy_setopt(e, CURLOPT_POSTFIELDS, nullptr);
+  cu->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  if (withBody) {
+    cu->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.requestBody.size()));
+    cu->easy_setopt(e, CURLOPT_POSTFIELDS, t.requestBody.data());
   } else {
-    cu->easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
-    if (req.method != "GET") cu->easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    cu->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{-1});
+    if (req.method == "HEAD") cu->easy_setopt(e, CURLOPT_NOBODY, 1L);
   }
+  const bool custom = withBody ? req.method != "POST" : req.method != "GET" && req.method != "HEAD";
+  cu->easy_setopt(e, CURLOPT_CUSTOMREQUEST, custom ? req.method.c_str() : nullptr);
 }
 
 class CurlTransport final : public Transport {
@@ -324,28 +346,8 @@ class CurlTransport final : public Transport {
     TransferPtr t(acquire(**shared));
     t->ctx = req.ctx;
     CURL* e = t->easy;
-    cu->easy_reset(e);
-    cu->easy_setopt(e, CURLOPT_SHARE, (*shared)->share);
     cu->easy_setopt(e, CURLOPT_URL, req.url.c_str());
-    cu->easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);  // the path goes out exactly as built
-    cu->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    cu->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-    cu->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    cu->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // the Client follows redirects itself
-    cu->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
-    cu->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
-    cu->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    cu->easy_setopt(e, CURLOPT_USERAGENT, userAgent().c_str());
     cu->easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->c_str() : "");
-    cu->easy_setopt(e, CURLOPT_NOPROXY, "");
-    cu->easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    cu->easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    cu->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    cu->easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
-    cu->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    cu->easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    cu->easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
-    cu->easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     setMethod(*t, req);
     setHeaders(*t, req);
 

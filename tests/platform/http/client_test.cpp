@@ -106,6 +106,47 @@ TEST_F(ClientTest, SendsBodiesWithTheirLength) {
   EXPECT_FALSE(seen[2].HasHeader("Content-Type"));
 }
 
+// One after another on the same kept handle: nothing of a request's method or body is left
+// for the next one.
+TEST_F(ClientTest, EachRequestGoesOutWithOnlyItsOwnMethodAndBody) {
+  struct Case {
+    const char* method;
+    std::optional<std::string> body;
+    const char* contentLength;  // nullptr: no such header
+  };
+  const std::vector<Case> cases = {
+      {"HEAD", std::nullopt, nullptr},
+      {"POST", "abc", "3"},
+      {"GET", std::nullopt, nullptr},
+      {"PUT", std::nullopt, "0"},
+      {"HEAD", std::nullopt, nullptr},
+      {"DELETE", "xy", "2"},
+      {"POST", std::nullopt, "0"},
+      {"GET", std::nullopt, nullptr},
+      {"PATCH", "{}", "2"},
+  };
+  for (const auto& c : cases) {
+    Request req = get(api.BaseURL() + "/m");
+    req.method = c.method;
+    req.body = c.body;
+    auto resp = client.Do(req);
+    ASSERT_TRUE(resp) << c.method << ": " << resp.error().message();
+    ASSERT_TRUE(readAll(*resp));
+  }
+  const auto seen = api.Requests();
+  ASSERT_EQ(seen.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::to_string(i) + " " + cases[i].method);
+    EXPECT_EQ(seen[i].method, cases[i].method);
+    EXPECT_EQ(seen[i].body, cases[i].body.value_or(""));
+    if (cases[i].contentLength) {
+      EXPECT_EQ(seen[i].Header("Content-Length"), cases[i].contentLength);
+    } else {
+      EXPECT_FALSE(seen[i].HasHeader("Content-Length"));
+    }
+  }
+}
+
 TEST(ClientPool, ReusesOneConnection) {
   FakeApi api({.keepAliveSeconds = 1});
   Client client(DefaultTransport(), 5s);
