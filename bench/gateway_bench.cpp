@@ -214,6 +214,16 @@ double startup(const std::vector<std::string>& argv) {
   return median(toList);
 }
 
+// The median over rounds of each round's ratio `of` / (`to` + `plus`): a round's figures are
+// taken moments apart, so their ratio holds up when the machine's speed drifts between rounds.
+double medianRatio(const std::vector<double>& of, const std::vector<double>& to, const std::vector<double>& plus = {}) {
+  std::vector<double> ratios;
+  for (std::size_t r = 0; r < of.size() && r < to.size(); ++r) {
+    ratios.push_back(of[r] / (to[r] + (r < plus.size() ? plus[r] : 0)));
+  }
+  return median(ratios);
+}
+
 void report(const char* what, const Figures& f, const char* unit, double scale) {
   const auto row = [&](const char* label, const std::vector<double>& server, const std::vector<double>& curl,
                        const std::vector<double>& pipe, const std::vector<double>& bare) {
@@ -278,7 +288,7 @@ int main(int argc, char** argv) {
   initialize(small);
   Calls smallCalls(small, curl, pipe, smallBare, "ApplicationsGet", R"({"appId":"app-1"})", smallURL);
   smallCalls.Run(1, 100);  // warm-up
-  const Figures s = smallCalls.Run(10, 100);
+  const Figures s = smallCalls.Run(20, 50);
   const long rss1k = small.ResidentKiB();
   smallCalls.Repeat(kSmallCalls - 1100);
   const long rss10k = small.ResidentKiB();
@@ -314,9 +324,9 @@ int main(int argc, char** argv) {
       "bare gateway peak %.1f MiB\n",
       mib(rssBig), kBigCalls + 1, mib(bigPeak), mib(bigAnon), mib(bigBarePeak));
 
-  const double bigRatio = median(b.server) / (median(b.curl) + median(b.pipe));
-  const double smallRatio = median(s.server) / median(s.curl);
-  const double smallBareRatio = median(s.bare) / median(s.curl);
+  const double bigRatio = medianRatio(b.server, b.curl, b.pipe);
+  const double smallRatio = medianRatio(s.server, s.curl);
+  const double smallBareRatio = medianRatio(s.bare, s.curl);
   std::printf(
       "\nsummary: 4 MiB call %.2fx (libcurl + pipe; goal 1.5)  small call %.2fx (libcurl; goal 1.3; "
       "bare gateway %.2fx)  peak RSS %.1f MiB (goal 24) with 4 MiB replies, %.1f MiB (goal 12; bare gateway "
