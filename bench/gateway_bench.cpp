@@ -4,6 +4,9 @@
 //     libcurl keep-alive loop plus moving a reply line of the same size through a bare stdio
 //     pipe child (bench-pipe-floor),
 //   - a 120-byte record through tools/call, versus the same two floors,
+//   - for both, the bare gateway (bench-pipe-floor given the URL), which does the fetch and the
+//     reply line in one child: the least any stdio gateway on libcurl costs, in time and memory,
+//   - the CPU time each of them spends per call,
 //   - peak resident memory of the server (the kernel's figure) in a run of 4 MiB replies and in
 //     a run of 10,000 small ones, and its resident memory after 1,000 and 10,000 small calls,
 //   - process start to the tools/list reply.
@@ -15,8 +18,6 @@
 // --login first stores the fake API's client in the system credential store (run it in a
 // private keyring session: tests/e2e/credentials/with_keyring.sh), so that `-- ov-mcp serve`
 // runs the real command.
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -27,6 +28,7 @@
 #include "platform/keyring/keyring.hpp"
 #include "support/fake_api.hpp"
 
+#include "bare_curl.hpp"
 #include "child.hpp"
 #include "list_body.hpp"
 #include "stats.hpp"
@@ -69,40 +71,6 @@ std::string callLine(int id, const std::string& tool, const std::string& args) {
 
 // A tool result that is not an error.
 bool isResult(std::string_view reply) { return reply.ends_with(R"(,"type":"text"}]}})"); }
-
-// The bare libcurl loop: one easy handle, keep-alive, gzip, the gateway's request headers.
-class BareCurl {
- public:
-  BareCurl() {
-    easy_ = curl_easy_init();
-    headers_ = curl_slist_append(nullptr, "Accept: application/json");
-    headers_ = curl_slist_append(headers_, "Authorization: Bearer test-access-token");
-    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
-    curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "gzip");
-    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "bench");
-    curl_easy_setopt(
-        easy_, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) {
-          static_cast<std::string*>(u)->append(p, s * n);
-          return s * n;
-        });
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
-  }
-  ~BareCurl() {
-    curl_slist_free_all(headers_);
-    curl_easy_cleanup(easy_);
-  }
-  std::size_t Get(const std::string& url) {
-    body_.clear();
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-    curl_easy_perform(easy_);
-    return body_.size();
-  }
-
- private:
-  CURL* easy_;
-  curl_slist* headers_;
-  std::string body_;
-};
 
 // One kind of call through the server and through the two floors, interleaved so that all
 // three see the same machine state.
@@ -266,8 +234,8 @@ int main(int argc, char** argv) {
   Child big(argvFor);
   Child pipe({OVMCP_PIPE_FLOOR});
   const std::string smallURL = base + "/api/apps/v1/app-1", bigURL = base + "/api/audit/v1/logs";
-  Child smallBare({OVMCP_BARE_GATEWAY, smallURL});
-  Child bigBare({OVMCP_BARE_GATEWAY, bigURL});
+  Child smallBare({OVMCP_PIPE_FLOOR, smallURL});
+  Child bigBare({OVMCP_PIPE_FLOOR, bigURL});
 
   const auto serveGzip = [](std::string body) {
     return [gz = testsupport::Gzip(body)](const httplib::Request&, httplib::Response& res) {

@@ -1,14 +1,26 @@
-// bench-pipe-floor: the least a stdio MCP server can do. For each request line it writes one
-// reply line whose length (with its "\n") is the number the request starts with; the reply
-// is made once and sent with one write, so the figure is the pipes' own cost.
+// bench-pipe-floor [URL]: the least a stdio MCP server can do. For each request line it writes
+// one reply line whose length (with its "\n") is the number the request starts with; the
+// reply is made once and sent with one write, so the figure is the pipes' own cost.
+//
+// With a URL it is the bare gateway: before each reply it fetches URL through the bare libcurl
+// loop, so its figures are those of libcurl and the pipes together, with nothing parsed,
+// escaped or checked.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
-int main() {
+#include "bare_curl.hpp"
+
+int main(int argc, char** argv) {
+  std::unique_ptr<BareCurl> curl;
+  if (argc > 1) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    curl = std::make_unique<BareCurl>();
+  }
   std::string in, reply;
   char chunk[1 << 16];
   std::size_t scanned = 0;
@@ -25,6 +37,7 @@ int main() {
     const std::size_t size = std::max<std::size_t>(1, std::strtoull(in.c_str(), nullptr, 10));
     in.erase(0, end);
     scanned = 0;
+    if (curl) curl->Get(argv[1]);
     if (reply.size() != size) {
       reply.assign(size - 1, 'x');
       reply += '\n';
