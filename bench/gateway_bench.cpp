@@ -72,8 +72,8 @@ std::string callLine(int id, const std::string& tool, const std::string& args) {
 // A tool result that is not an error.
 bool isResult(std::string_view reply) { return reply.ends_with(R"(,"type":"text"}]}})"); }
 
-// One kind of call through the server and through the two floors, interleaved so that all
-// three see the same machine state.
+// One kind of call through the server and through the three floors, interleaved so that all
+// four see the same machine state.
 struct Figures {
   std::vector<double> server, curl, pipe, bare;              // microseconds per call
   std::vector<double> serverCpu, curlCpu, pipeCpu, bareCpu;  // CPU microseconds per call
