@@ -182,6 +182,17 @@ double startup(const std::vector<std::string>& argv) {
   return median(toList);
 }
 
+// The server's memory at the end of a run (KiB) and the bare gateway's peak; both then end.
+struct Memory {
+  long rss, peak, anon, barePeak;
+};
+Memory finish(Child& server, Child& bare) {
+  const Memory m{server.ResidentKiB(), server.PeakResidentKiB(), server.AnonResidentKiB(), bare.PeakResidentKiB()};
+  server.Finish();
+  bare.Finish();
+  return m;
+}
+
 // The median over rounds of each round's ratio `of` / (`to` + `plus`): a round's figures are
 // taken moments apart, so their ratio holds up when the machine's speed drifts between rounds.
 double medianRatio(const std::vector<double>& of, const std::vector<double>& to, const std::vector<double>& plus = {}) {
@@ -259,23 +270,13 @@ int main(int argc, char** argv) {
   const Figures s = smallCalls.Run(20, 50);
   const long rss1k = small.ResidentKiB();
   smallCalls.Repeat(kSmallCalls - 1100);
-  const long rss10k = small.ResidentKiB();
-  const long smallPeak = small.PeakResidentKiB();
-  const long smallAnon = small.AnonResidentKiB();
-  small.Finish();
-  const long smallBarePeak = smallBare.PeakResidentKiB();
-  smallBare.Finish();
+  const Memory sm = finish(small, smallBare);
 
   initialize(big);
   Calls bigCalls(big, curl, pipe, bigBare, "AuditLogLogs", "{}", bigURL);
   bigCalls.Run(1, 1);  // warm-up
   const Figures b = bigCalls.Run(kBigCalls, 1);
-  const long rssBig = big.ResidentKiB();
-  const long bigPeak = big.PeakResidentKiB();
-  const long bigAnon = big.AnonResidentKiB();
-  big.Finish();
-  const long bigBarePeak = bigBare.PeakResidentKiB();
-  bigBare.Finish();
+  const Memory bm = finish(big, bigBare);
 
   std::printf(
       "\nFloors: the libcurl loop fetches in this process; the pipe child answers each line with a\n"
@@ -286,11 +287,11 @@ int main(int argc, char** argv) {
   std::printf(
       "server memory, small calls  RSS %.1f MiB after 1,000 calls, %.1f MiB after %d; peak %.1f MiB "
       "(its own heap and stacks %.1f MiB, the rest library pages); bare gateway peak %.1f MiB\n",
-      mib(rss1k), mib(rss10k), kSmallCalls, mib(smallPeak), mib(smallAnon), mib(smallBarePeak));
+      mib(rss1k), mib(sm.rss), kSmallCalls, mib(sm.peak), mib(sm.anon), mib(sm.barePeak));
   std::printf(
       "server memory, 4 MiB calls  RSS %.1f MiB after %d calls; peak %.1f MiB (its own heap and stacks %.1f MiB); "
       "bare gateway peak %.1f MiB\n",
-      mib(rssBig), kBigCalls + 1, mib(bigPeak), mib(bigAnon), mib(bigBarePeak));
+      mib(bm.rss), kBigCalls + 1, mib(bm.peak), mib(bm.anon), mib(bm.barePeak));
 
   const double bigRatio = medianRatio(b.server, b.curl, b.pipe);
   const double smallRatio = medianRatio(s.server, s.curl);
@@ -299,7 +300,7 @@ int main(int argc, char** argv) {
       "\nsummary: 4 MiB call %.2fx (libcurl + pipe; goal 1.5)  small call %.2fx (libcurl; goal 1.3; "
       "bare gateway %.2fx)  peak RSS %.1f MiB (goal 24) with 4 MiB replies, %.1f MiB (goal 12; bare gateway "
       "%.1f) with small ones, growth %+.1f MiB over %d calls  start %.1f ms%s\n",
-      bigRatio, smallRatio, smallBareRatio, mib(bigPeak), mib(smallPeak), mib(smallBarePeak), mib(rss10k - rss1k),
+      bigRatio, smallRatio, smallBareRatio, mib(bm.peak), mib(sm.peak), mib(sm.barePeak), mib(sm.rss - rss1k),
       kSmallCalls - 1000, start, b.errors || s.errors ? "  (some calls failed)" : "");
   if (store) (void)credstore::Delete(*store);
   return 0;
