@@ -24,15 +24,19 @@ function(ovmcp_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# ovmcp_unit_test(<name> DEPS <targets...>): one GoogleTest program of the *.cpp files in the
-# current folder, labelled "unit" (the sanitizer build runs these).
+# ovmcp_unit_test(<name> DEPS <targets...> [TIMEOUT <seconds>]): one GoogleTest program of the
+# *.cpp files in the current folder, labelled "unit" (the sanitizer build runs these). Each test
+# gets a time limit (30 s unless given), so a hang fails that test instead of the whole run.
 function(ovmcp_unit_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "DEPS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 30)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit TIMEOUT ${A_TIMEOUT}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   add_dependencies(unit_tests ${name})
 endfunction()

@@ -8,10 +8,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 prefix=$(scripts/windows-deps.sh)
 
-dir=build-windows
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DOVMCP_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVMCP_WERROR=ON >/dev/null
-fi
-cmake --build "$dir" "$@"
+scripts/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DOVMCP_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVMCP_WERROR=ON -- "$@"

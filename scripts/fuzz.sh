@@ -22,11 +22,8 @@ fi
 
 scripts/setup.sh
 dir=build-fuzz
-if [ ! -f "$dir/build.ninja" ]; then
-  CC=clang-19 CXX=clang++-19 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DOVMCP_FUZZ=ON -DOVMCP_TESTS=OFF >/dev/null
-fi
-cmake --build "$dir" --target "${targets[@]/#/fuzz_}"
+scripts/build.sh "$dir" -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOVMCP_FUZZ=ON -DOVMCP_TESTS=OFF -- --target "${targets[@]/#/fuzz_}"
 mkdir -p "$dir/crashes" "$dir/logs"
 
 run() {

@@ -3,6 +3,7 @@
 #   scripts/setup.sh build     building the program (and configuring its tests)
 #   scripts/setup.sh package   that, plus what scripts/package.sh needs
 #   scripts/setup.sh check     that, plus what scripts/check-package.sh needs
+#   scripts/setup.sh windows   the MinGW-w64 cross build and wine (scripts/windows-deps.sh)
 #   scripts/setup.sh           everything: building, packaging, testing, fuzzing, formatting
 # Safe to run again: it asks apt only when something is absent.
 set -euo pipefail
@@ -17,23 +18,30 @@ build=(
 package=(dpkg-dev file)
 # The package check asks each shell (and bash-completion) where it looks for completions.
 check=(lintian man-db bash-completion zsh fish)
+# The cross compiler, wine to run its tests, and what builds the Windows libcurl and GoogleTest.
+windows=(
+  g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev dpkg-dev cmake ninja-build
+  libgtest-dev nlohmann-json3-dev libcli11-dev
+)
+# ccache keeps compiled objects between runs (the build uses it when it is there).
 everything=(
   dbus gnome-keyring libsecret-tools
-  clang-19 libfuzzer-19-dev libclang-rt-19-dev clang-format
+  clang-19 libfuzzer-19-dev libclang-rt-19-dev clang-format ccache
 )
 
 case ${1:-all} in
   build) packages=("${build[@]}") ;;
   package) packages=("${build[@]}" "${package[@]}") ;;
   check) packages=("${build[@]}" "${package[@]}" "${check[@]}") ;;
+  windows) packages=("${windows[@]}") ;;
   all)
-    packages=("${build[@]}" "${package[@]}" "${check[@]}" "${everything[@]}")
+    packages=("${build[@]}" "${package[@]}" "${check[@]}" "${everything[@]}" "${windows[@]}")
     # nodejs may come from another repository (with npm bundled); only ask Debian when absent.
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
     ;;
   *)
-    echo "usage: scripts/setup.sh [build|package|check|all]" >&2
+    echo "usage: scripts/setup.sh [build|package|check|windows|all]" >&2
     exit 2
     ;;
 esac

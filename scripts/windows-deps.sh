@@ -15,16 +15,7 @@ mkdir -p "$cache" "$prefix"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-need=()
-for p in g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev dpkg-dev cmake ninja-build \
-         libgtest-dev nlohmann-json3-dev libcli11-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if ((${#need[@]})); then
-  echo "windows-deps: installing ${need[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+"$root/scripts/setup.sh" windows
 
 # Unpacks a Debian source package into $cache/src-<name> and prints its folder. Source packages
 # need a deb-src entry; one is written beside the image's binary entries when apt has none.

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
+
+#include "support/local_server.hpp"
 
 namespace ovmcp::testsupport {
 
@@ -37,14 +39,7 @@ class FakeTokenAPI {
                   req.get_param_value("limit");
       answer(ping, res);
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() before the loop runs would be lost and leave join() waiting forever.
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~FakeTokenAPI() {
-    server_.stop();
-    thread_.join();
+    port_ = running_.emplace(server_).port();
   }
   FakeTokenAPI(const FakeTokenAPI&) = delete;
   FakeTokenAPI& operator=(const FakeTokenAPI&) = delete;
@@ -74,9 +69,9 @@ class FakeTokenAPI {
 
   httplib::Server server_;
   int port_ = 0;
-  std::thread thread_;
   std::mutex mu_;
   std::string lastTokenAuthorization_, lastPing_;
+  std::optional<LocalServer> running_;  // last: stopped before the state its handlers use
 };
 
 }  // namespace ovmcp::testsupport

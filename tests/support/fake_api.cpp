@@ -50,16 +50,10 @@ FakeApi::FakeApi(FakeApiOptions options) : host_(options.host) {
   server_.Put(".*", handler);
   server_.Patch(".*", handler);
   server_.Delete(".*", handler);
-  port_ = server_.bind_to_any_port(host_);
-  if (port_ <= 0) throw std::runtime_error("fake API: cannot bind " + host_);
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  port_ = running_.emplace(server_, host_).port();
 }
 
-FakeApi::~FakeApi() {
-  server_.stop();
-  thread_.join();
-}
+FakeApi::~FakeApi() = default;
 
 void FakeApi::Handle(const std::string& method, const std::string& path, Handler handler) {
   std::lock_guard lock(mu_);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sys/os_error.hpp"
+#include "support/local_server.hpp"
 
 namespace ovmcp::testsupport {
 
@@ -101,7 +102,6 @@ class FakeApi {
   void token(const httplib::Request& req, httplib::Response& res);
 
   httplib::Server server_;
-  std::thread thread_;
   std::string host_;
   int port_ = 0;
 
@@ -112,6 +112,7 @@ class FakeApi {
   std::optional<std::string> bearer_;
   std::vector<Recorded> requests_;
   std::set<std::pair<std::string, int>> connections_;
+  std::optional<LocalServer> running_;  // last: stopped before the state its handlers use
 };
 
 // gzip-compressed data (for responses that claim Content-Encoding: gzip).

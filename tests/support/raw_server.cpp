@@ -38,35 +38,40 @@ RawServer::RawServer(std::string reply) : reply_(std::move(reply)) {
 }
 
 RawServer::~RawServer() {
-  // Shutting the listener down ends the accept() the thread waits in.
-  const auto s = static_cast<Socket>(listener_);
-#ifdef _WIN32
-  closeSocket(s);
-#else
-  shutdown(s, SHUT_RDWR);
-#endif
+  // The loop looks at the flag between bounded waits: a closed listener does not wake a blocking
+  // accept() everywhere (wine does not always), so nothing here waits without a limit.
+  stopping_ = true;
   thread_.join();
-#ifndef _WIN32
-  closeSocket(s);
-#endif
+  closeSocket(static_cast<Socket>(listener_));
+}
+
+// Whether `s` has something to read within 50 ms.
+bool RawServer::readable(long long s) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(static_cast<Socket>(s), &set);
+  timeval wait{0, 50000};
+  return select(static_cast<int>(s) + 1, &set, nullptr, nullptr, &wait) > 0;
 }
 
 void RawServer::serve() {
-  for (;;) {
+  while (!stopping_) {
+    if (!readable(listener_)) continue;
     const Socket c = accept(static_cast<Socket>(listener_), nullptr, nullptr);
 #ifdef _WIN32
-    if (c == INVALID_SOCKET) return;
+    if (c == INVALID_SOCKET) continue;
 #else
-    if (c < 0) return;
+    if (c < 0) continue;
 #endif
     std::string request;
     char buf[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
+    while (!stopping_ && request.find("\r\n\r\n") == std::string::npos) {
+      if (!readable(static_cast<long long>(c))) continue;
       const int n = static_cast<int>(recv(c, buf, sizeof buf, 0));
       if (n <= 0) break;
       request.append(buf, static_cast<std::size_t>(n));
     }
-    for (std::size_t sent = 0; sent < reply_.size();) {
+    for (std::size_t sent = 0; !stopping_ && sent < reply_.size();) {
       const int n = static_cast<int>(send(c, reply_.data() + sent, static_cast<int>(reply_.size() - sent), kSendFlags));
       if (n <= 0) break;
       sent += static_cast<std::size_t>(n);

@@ -2,6 +2,7 @@
 // A server on 127.0.0.1 (random port) that answers every connection with the same bytes,
 // whatever they are, once the request's header has arrived, and then closes it: for replies
 // that no HTTP server library would send (a garbage status line, a header of megabytes).
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -19,8 +20,10 @@ class RawServer {
 
  private:
   void serve();
+  static bool readable(long long socket);
 
   std::string reply_;
+  std::atomic<bool> stopping_ = false;
   long long listener_ = -1;  // the socket (SOCKET on Windows, a descriptor elsewhere)
   int port_ = 0;
   std::thread thread_;

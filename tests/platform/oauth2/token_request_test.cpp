@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/json/json.hpp"
@@ -10,6 +11,7 @@
 #include "platform/text/base64.hpp"
 #include "platform/text/percent.hpp"
 #include "platform/text/quote.hpp"
+#include "support/local_server.hpp"
 
 namespace ovmcp::oauth2 {
 namespace {
@@ -33,14 +35,7 @@ class TokenEndpoint {
       }
       handler(req, res);
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() before the loop runs would be lost and leave join() waiting forever.
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~TokenEndpoint() {
-    server_.stop();
-    thread_.join();
+    port_ = running_.emplace(server_).port();
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/connect/token"; }
   std::string authorization() {
@@ -59,9 +54,9 @@ class TokenEndpoint {
  private:
   httplib::Server server_;
   int port_ = 0;
-  std::thread thread_;
   std::mutex mu_;
   std::string authorization_, contentType_, body_;
+  std::optional<testsupport::LocalServer> running_;  // last: stopped before the state its handlers use
 };
 
 const TimePoint kNow = std::chrono::system_clock::from_time_t(2000000000);
