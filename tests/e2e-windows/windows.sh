@@ -13,6 +13,8 @@ if [ -z "$emulator" ]; then
 fi
 work=$(mktemp -d)
 export WINEPREFIX="$work/wine" WINEDEBUG=-all
+# The prefix's server ends and the prefix goes however the script ends, a failure included.
+trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null  # one server until the end (see scripts/test-windows.sh)
 wineboot -i >/dev/null 2>&1
@@ -148,6 +150,4 @@ if grep -q $'\r' "$work/everything"; then fail "a carriage return in the output"
 if grep -qF "$secret" "$work/everything"; then fail "the client secret appeared in the output"; fi
 exec {API[1]}>&-
 wait "$api_pid" 2>/dev/null
-wineserver -k 2>/dev/null
-rm -rf "$work"
 report_failures
