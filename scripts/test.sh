@@ -7,6 +7,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+# Each stage says how long it took, so a slow one is seen at once.
+started=$SECONDS
+stage() {
+  echo "test: $1 done after $((SECONDS - started)) s" >&2
+}
 scripts/setup.sh
 
 # Node packages of the end-to-end clients (the official MCP SDK), pinned by their lock files.
@@ -16,21 +21,28 @@ while IFS= read -r lock; do
     (cd "$d" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 done < <(find tests bench -name package-lock.json -not -path '*/node_modules/*' 2>/dev/null)
+stage "setup"
 
 # Formatting is the machine's: a file that .clang-format would change fails the run.
 git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+stage "formatting"
 
 jobs=$(nproc)
 scripts/build.sh build -DOVMCP_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$jobs"
+stage "build and every test"
 
 scripts/build.sh build-asan -DOVMCP_WERROR=ON -DOVMCP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- --target unit_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
+stage "sanitizers"
 
 scripts/fuzz.sh all 30
+stage "fuzzers"
 
 scripts/test-windows.sh
+stage "Windows under wine"
 
 # Packaging the trees built above compiles nothing: a few seconds of CPack, then the checks.
 scripts/check-package.sh --build-dir build
+stage "packages"
