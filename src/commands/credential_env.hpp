@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "auth/auth.hpp"
+#include "credstore/environment.hpp"
 #include "platform/cli/command.hpp"
 #include "platform/keyring/keyring.hpp"
 
@@ -17,6 +19,8 @@ struct CredentialEnv {
   std::function<Result<std::string>()> readSecretLine;
   // Clock and base transport of token sources and authenticated clients.
   auth::Options auth;
+  // The process environment, where serve and status look for credentials first.
+  credstore::LookupEnv lookupEnv;
 };
 
 // A child context with a deadline, released when the scope ends on whatever path.
@@ -29,8 +33,12 @@ class ScopedDeadline {
   const Context ctx;
 };
 
-// The OS credential store, the real console, the wall clock and the default HTTP transport.
+// The OS credential store, the real console, the wall clock, the default HTTP transport and
+// the process environment.
 CredentialEnv DefaultCredentialEnv();
+
+// The variables that give serve and status their credentials, for their help.
+std::vector<cli::EnvVar> CredentialVariables();
 
 cli::Command loginCmd(CredentialEnv env);
 cli::Command logoutCmd(CredentialEnv env);

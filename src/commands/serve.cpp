@@ -3,7 +3,7 @@
 #include "build_config.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_env.hpp"
-#include "credstore/store.hpp"
+#include "credstore/environment.hpp"
 #include "mcpcore/register.hpp"
 #include "mcpcore/tools/read_routes.hpp"
 #include "mcpcore/writeroutes/write_routes.hpp"
@@ -19,12 +19,13 @@ cli::Command serveCmd(CredentialEnv env) {
       "Run the MCP server over stdio. Configure this command in your MCP client.\n\nBy default, only read-only API "
       "tools are exposed. Use --enable-writes to expose POST, PUT, PATCH, and DELETE tools.";
   c.flags = {cli::Flag::Switch("enable-writes", "Expose write-capable POST, PUT, PATCH, and DELETE tools")};
+  c.environment = CredentialVariables();
   // Everything that can fail happens before the first read of standard input, so a client
   // sees its child exit rather than a half-working server.
   c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
-    auto record = credstore::Load(*env.keyring);
-    if (!record) return Fail(record.error());
-    auto provider = auth::Provider(inv.ctx, *record, env.auth);
+    auto loaded = credstore::LoadFromEnvironmentOrStore(*env.keyring, env.lookupEnv);
+    if (!loaded) return Fail(loaded.error());
+    auto provider = auth::Provider(inv.ctx, loaded->record, env.auth);
     if (!provider) return Fail(provider.error());
     auto server = mcpcore::NewServer(build::kVersion);
 

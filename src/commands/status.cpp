@@ -4,7 +4,7 @@
 
 #include "commands/commands.hpp"
 #include "commands/credential_env.hpp"
-#include "credstore/store.hpp"
+#include "credstore/environment.hpp"
 #include "platform/sys/local_time.hpp"
 #include "platform/text/quote.hpp"
 
@@ -68,18 +68,24 @@ cli::Command statusCmd(CredentialEnv env) {
   c.use = "status";
   c.aliases = {"doctor"};
   c.shortHelp = "Verify credentials by minting a token and pinging the API";
+  c.environment = CredentialVariables();
   c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
-    auto record = credstore::Load(*env.keyring);
-    if (!record) return Fail(record.error());
-    auto baseURL = record->BaseURL();
+    auto loaded = credstore::LoadFromEnvironmentOrStore(*env.keyring, env.lookupEnv);
+    if (!loaded) return Fail(loaded.error());
+    const credstore::Credentials& record = loaded->record;
+    auto baseURL = record.BaseURL();
     if (!baseURL) return Fail(baseURL.error());
     auto& out = inv.streams.out;
     out << "Host:      " << *baseURL << "\n";
-    out << "Client ID: " << record->ClientID << "\n";
+    out << "Client ID: " << record.ClientID << "\n";
+    // A record from the store is what status has always shown; one from the environment says so.
+    if (loaded->origin == credstore::Origin::Environment) {
+      out << "Source:    environment (" << credstore::kEnvClientID << ")\n";
+    }
     // One deadline over both token requests and the ping.
     const ScopedDeadline deadline(inv.ctx, kStatusTimeout);
-    if (auto ok = reportToken(deadline.ctx, out, *record, env.auth); !ok) return ok;
-    return pingAPI(deadline.ctx, out, *baseURL, *record, env.auth);
+    if (auto ok = reportToken(deadline.ctx, out, record, env.auth); !ok) return ok;
+    return pingAPI(deadline.ctx, out, *baseURL, record, env.auth);
   };
   return c;
 }

@@ -1,14 +1,28 @@
 #include "credstore/store.hpp"
 
+#include "credstore/environment.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::credstore {
+namespace {
+
+// "prefix" + the store's error, and when the store cannot be reached at all, the way to run
+// without one.
+Error storeError(std::string_view prefix, const Error& cause) {
+  Error wrapped = Error::Wrap(prefix, cause);
+  if (!cause.Is(keyring::kUnavailable)) return wrapped;
+  return Error(wrapped.message() + ". To run without a keyring, give the credentials in " + kEnvClientID + " and " +
+                   kEnvClientSecret + " (see `ov-mcp serve --help`)",
+               cause);
+}
+
+}  // namespace
 
 Result<void> SaveWithOptions(keyring::Store& store, const Credentials& record, SaveOptions options) {
   auto normalized = NormalizeCredentials(record, options.AllowLocalHTTP);
   if (!normalized) return Fail(normalized.error());
   if (auto ok = store.Set(kService, kAccount, EncodeJSON(*normalized)); !ok) {
-    return Wrap("writing to keychain: ", ok.error());
+    return Fail(storeError("writing to keychain: ", ok.error()));
   }
   return {};
 }
@@ -23,7 +37,7 @@ Result<Credentials> Load(keyring::Store& store) {
     if (secret.error().Is(keyring::kNotFound)) {
       return Fail("no credentials stored; run `ov-mcp login`", kNoCredentials);
     }
-    return Wrap("reading from keychain: ", secret.error());
+    return Fail(storeError("reading from keychain: ", secret.error()));
   }
   auto record = DecodeJSON(*secret);
   if (!record) return Wrap("decoding stored credentials: ", record.error());

@@ -36,11 +36,24 @@ inline CommandRun runCommand(const cli::Command& cmd, std::map<std::string, std:
   return runCommand(cmd, std::move(flags), in);
 }
 
-// An environment with an in-memory keyring and a console that must not be read.
-inline commands::CredentialEnv testEnv(std::shared_ptr<keyring::MemoryStore> store) {
+// Process environment variables for a command, by name; absent ones are unset.
+using Variables = std::map<std::string, std::string, std::less<>>;
+
+inline credstore::LookupEnv lookupIn(Variables vars) {
+  return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
+    const auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+// An environment with an in-memory keyring, a console that must not be read, and the given
+// process environment (none of the credential variables by default).
+inline commands::CredentialEnv testEnv(std::shared_ptr<keyring::MemoryStore> store, Variables vars = {}) {
   commands::CredentialEnv env;
   env.keyring = std::move(store);
   env.readSecretLine = []() -> Result<std::string> { return Fail("the console must not be read"); };
+  env.lookupEnv = lookupIn(std::move(vars));
   return env;
 }
 

@@ -120,5 +120,37 @@ TEST_F(ServeTest, ATokenFailureBecomesAnErrorResultAndServingGoesOn) {
   EXPECT_TRUE(api.Requests().empty()) << "no API request without a token";
 }
 
+TEST_F(ServeTest, TakesTheCredentialsFromTheEnvironmentWhenBothAreSet) {
+  const std::string envSecret = "CANARY-env-s3cr3t-serve";
+  testsupport::TokenEndpoint token;
+  token.clientId = "env-client";
+  token.clientSecret = envSecret;
+  api.SetToken(token);
+  // The stored record names another client, which the token endpoint would refuse.
+  env.lookupEnv = testsupport::lookupIn({{"OVMCP_CLIENT_ID", "env-client"},
+                                         {"OVMCP_CLIENT_SECRET", envSecret},
+                                         {"OVMCP_HOST", api.BaseURL()},
+                                         {"OVMCP_ALLOW_LOCAL_HTTP", "1"}});
+  const auto run = serve(call(1, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"app-3"}})"));
+  ASSERT_EQ(run.outcome(), "ok");
+  const auto all = replies(run.out);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0]["result"]["content"][0]["text"], R"({"id":"app-3","name":"App app-3"})");
+  EXPECT_EQ(api.TokenRequests(), 1);
+  EXPECT_EQ(run.out.find(envSecret), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ServeTest, FailsBeforeReadingInputWhenTheEnvironmentHoldsHalfAPair) {
+  env.lookupEnv = testsupport::lookupIn({{"OVMCP_CLIENT_ID", "env-client"}, {"OVMCP_CLIENT_SECRET", ""}});
+  std::istringstream in(call(1, "tools/list"));
+  const auto run = runCommand(serveCmd(env), {}, in);
+  EXPECT_EQ(
+      run.outcome(),
+      "OVMCP_CLIENT_ID is set but OVMCP_CLIENT_SECRET is empty; set both to use credentials from the environment");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(in.tellg(), 0);
+}
+
 }  // namespace
 }  // namespace ovmcp::commands

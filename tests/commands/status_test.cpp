@@ -91,6 +91,65 @@ TEST_F(StatusTest, NeverShowsTheSecret) {
   EXPECT_EQ(run.out.find(kCanary), std::string::npos);
 }
 
+class StatusFromEnvironmentTest : public StatusTest {
+ protected:
+  static constexpr const char* kEnvSecret = "CANARY-env-s3cr3t-status";
+  testsupport::CommandRun statusWith(testsupport::Variables more) {
+    testsupport::Variables vars = {{"OVMCP_CLIENT_ID", "env-client"},
+                                   {"OVMCP_CLIENT_SECRET", kEnvSecret},
+                                   {"OVMCP_HOST", api.origin()},
+                                   {"OVMCP_ALLOW_LOCAL_HTTP", "1"}};
+    for (auto& [name, value] : more) vars[name] = value;
+    env.lookupEnv = testsupport::lookupIn(std::move(vars));
+    return status();
+  }
+};
+
+TEST_F(StatusFromEnvironmentTest, SaysTheCredentialsCameFromTheEnvironmentAndUsesThem) {
+  const auto run = statusWith({});
+  ASSERT_EQ(run.outcome(), "ok");
+  EXPECT_EQ(run.out, "Host:      " + api.origin() +
+                         "\nClient ID: env-client\n"
+                         "Source:    environment (OVMCP_CLIENT_ID)\n"
+                         "Token:     ok (expires 2030-01-31T10:05:00+01:00)\n"
+                         "API:       ok (GET /api/apps/v1 -> 200)\n");
+  // Basic base64("env-client:CANARY-env-s3cr3t-status")
+  EXPECT_EQ(api.lastTokenAuthorization(), "Basic ZW52LWNsaWVudDpDQU5BUlktZW52LXMzY3IzdC1zdGF0dXM=");
+}
+
+TEST_F(StatusFromEnvironmentTest, RedactsTheSecretWhenTheAPIEchoesIt) {
+  api.token = {401, "application/json",
+               std::string(R"({"error":"invalid_client","error_description":"bad secret )") + kEnvSecret + "\"}"};
+  const auto run = statusWith({});
+  EXPECT_EQ(run.outcome(), "failed to obtain token: oauth2: \"invalid_client\" \"bad secret [redacted]\"");
+  EXPECT_EQ(run.out.find(kEnvSecret), std::string::npos);
+}
+
+TEST_F(StatusFromEnvironmentTest, RefusesBadValuesBeforeAnyRequest) {
+  const std::map<std::string, std::pair<testsupport::Variables, std::string>> cases = {
+      {"host with a path",
+       {{{"OVMCP_HOST", api.origin() + "/api"}},
+        "OVMCP_HOST: host \"" + api.origin() + "/api\" must not include a path"}},
+      {"local host without the opt-in",
+       {{{"OVMCP_ALLOW_LOCAL_HTTP", ""}},
+        "OVMCP_HOST: host \"" + api.origin() +
+            "\" is not an allowed production host (expected one of: " + credstore::ProductionHostList() + ")"}},
+      {"secret with a line break",
+       {{{"OVMCP_CLIENT_SECRET", std::string(kEnvSecret) + "\n"}}, "OVMCP_CLIENT_SECRET contains a control character"}},
+      {"secret alone",
+       {{{"OVMCP_CLIENT_ID", ""}},
+        "OVMCP_CLIENT_SECRET is set but OVMCP_CLIENT_ID is empty; set both "
+        "to use credentials from the environment"}},
+  };
+  for (const auto& [what, c] : cases) {
+    const auto run = statusWith(c.first);
+    EXPECT_EQ(run.outcome(), c.second) << what;
+    EXPECT_EQ(run.out, "") << what;
+  }
+  EXPECT_EQ(api.tokenRequests, 0);
+  EXPECT_EQ(api.pings, 0);
+}
+
 TEST(StatusWithoutCredentials, PrintsNothing) {
   auto store = std::make_shared<keyring::MemoryStore>();
   const auto cmd = statusCmd(testsupport::testEnv(store));

@@ -41,6 +41,12 @@ struct Flag {
   }
 };
 
+// An environment variable a command reads, as help and the manual page list it.
+struct EnvVar {
+  std::string name;
+  std::string help;
+};
+
 // What an action receives.
 struct Invocation {
   std::vector<std::string> args;  // positional arguments
@@ -66,6 +72,7 @@ struct Command {
   std::string shortHelp;
   std::string longHelp;
   std::vector<Flag> flags;
+  std::vector<EnvVar> environment;     // listed after the flags, in this order
   std::optional<int> maxArgs;          // nullopt: any number of positional arguments
   std::vector<std::string> validArgs;  // completion candidates for the positional argument
   Action action;                       // empty: the command only shows help

@@ -54,6 +54,22 @@ std::string flagList(const Command& cmd) {
   return trimRight(std::move(out));
 }
 
+// One line per variable, its help in a column as the flags have theirs.
+std::string environmentList(const Command& cmd) {
+  std::size_t width = 0;
+  for (const auto& v : cmd.environment) width = std::max(width, v.name.size());
+  std::string out;
+  for (const auto& v : cmd.environment) {
+    out += "  " + v.name + std::string(width - v.name.size() + 3, ' ');
+    for (const char ch : v.help) {
+      out += ch;
+      if (ch == '\n') out += std::string(width + 5, ' ');
+    }
+    out += '\n';
+  }
+  return trimRight(std::move(out));
+}
+
 }  // namespace
 
 std::vector<const Command*> SortedChildren(const Command& cmd) {
@@ -95,6 +111,7 @@ void WriteHelp(std::ostream& out, const Command& cmd, std::string_view parentPat
   }
   if (hasChildren) text += "\n\nAvailable Commands:" + commandList(cmd);
   text += "\n\nFlags:\n" + flagList(cmd);
+  if (!cmd.environment.empty()) text += "\n\nEnvironment:\n" + environmentList(cmd);
   if (hasChildren) text += "\n\nUse \"" + path + " [command] --help\" for more information about a command.";
   out << text << '\n';
 }

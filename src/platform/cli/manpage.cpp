@@ -116,6 +116,20 @@ void writeFlags(std::ostream& out, const Command& cmd) {
   }
 }
 
+void writeVariable(std::ostream& out, const EnvVar& v) {
+  out << ".TP\n\\fB" << escape(v.name) << "\\fR\n";
+  for (const std::string_view line : lines(v.help)) out << escape(trimLeft(line)) << '\n';
+}
+
+// Every variable some command of the tree reads, once, in the order of the tree: the page
+// lists them in its ENVIRONMENT section rather than under each command that reads them.
+void collectVariables(const Command& cmd, std::vector<const EnvVar*>& found) {
+  for (const auto& v : cmd.environment) {
+    if (std::ranges::none_of(found, [&](const EnvVar* f) { return f->name == v.name; })) found.push_back(&v);
+  }
+  for (const Command* child : SortedChildren(cmd)) collectVariables(*child, found);
+}
+
 void writeCommand(std::ostream& out, const Command& cmd, const std::string& parentPath) {
   const std::string prefix = parentPath + " ";
   const std::string path = prefix + cmd.Name();
@@ -159,6 +173,12 @@ void WriteManPage(std::ostream& out, const Command& root, std::string_view sourc
   writeFlags(out, root);
   out << ".SH COMMANDS\n";
   for (const Command* child : SortedChildren(root)) writeCommand(out, *child, root.Name());
+  std::vector<const EnvVar*> variables;
+  collectVariables(root, variables);
+  if (!variables.empty()) {
+    out << ".SH ENVIRONMENT\n";
+    for (const EnvVar* v : variables) writeVariable(out, *v);
+  }
 }
 
 }  // namespace ovmcp::cli

@@ -42,7 +42,17 @@ Error statusError(OSStatus status) {
     char buf[512];
     if (CFStringGetCString(msg.get(), buf, sizeof buf, kCFStringEncodingUTF8)) text = buf;
   }
-  return Error(std::move(text));
+  // No keychain to open, or none that may be used without the user at the screen (an SSH
+  // session, a launch agent before login).
+  switch (status) {
+    case errSecNotAvailable:
+    case errSecInteractionNotAllowed:
+    case errSecNoDefaultKeychain:
+    case errSecNoSuchKeychain:
+      return Error(std::move(text), kUnavailable);
+    default:
+      return Error(std::move(text));
+  }
 }
 
 // The query that names the one entry.

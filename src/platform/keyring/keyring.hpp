@@ -17,6 +17,10 @@ namespace ovmcp::keyring {
 // Kind of the error that Get and Delete return when there is no such entry.
 inline constexpr const char* kNotFound = "keyring.not_found";
 
+// Kind of the errors that say the store cannot be reached or opened at all (no session bus or
+// keyring daemon, a locked keyring, no logon session), as usual on machines without a desktop.
+inline constexpr const char* kUnavailable = "keyring.unavailable";
+
 // The largest secret any store accepts, the same on every platform (the Windows Credential
 // Manager's blob limit), so that what can be saved does not depend on the machine.
 inline constexpr std::size_t kMaxSecretBytes = 2560;

@@ -44,7 +44,8 @@ std::optional<Error> settleSessionBus() {
   return Error(
       "cannot reach the Secret Service: no D-Bus session bus found (DBUS_SESSION_BUS_ADDRESS is unset and "
       "there is no socket at " +
-      places + "); " + kDaemonHint);
+          places + "); " + kDaemonHint,
+      kUnavailable);
 }
 
 // Turns a GError into an Error, explaining the usual "no keyring daemon" cases in words a
@@ -73,10 +74,12 @@ Error fromGError(GError* err) {
   if (err != nullptr) g_error_free(err);
   if (noService) {
     return Error("the Secret Service (org.freedesktop.secrets) is not available on the D-Bus session bus; " +
-                 std::string(kDaemonHint) + " (" + text + ")");
+                     std::string(kDaemonHint) + " (" + text + ")",
+                 kUnavailable);
   }
   if (noBus) {
-    return Error("cannot connect to the D-Bus session bus to reach the Secret Service: " + text + "; " + kDaemonHint);
+    return Error("cannot connect to the D-Bus session bus to reach the Secret Service: " + text + "; " + kDaemonHint,
+                 kUnavailable);
   }
   return Error(std::move(text));
 }
@@ -118,7 +121,7 @@ Result<bool> lockedItemExists(const Attributes& attrs) {
 Error missingOrLocked(const Attributes& attrs) {
   auto locked = lockedItemExists(attrs);
   if (!locked) return locked.error();
-  if (*locked) return Error("the keyring holding the credentials is locked; unlock it and try again");
+  if (*locked) return Error("the keyring holding the credentials is locked; unlock it and try again", kUnavailable);
   return NotFound();
 }
 

@@ -15,7 +15,13 @@
 namespace ovmcp::keyring {
 namespace {
 
-Error lastError() { return sys::WindowsError(GetLastError()); }
+// No logon session (a service account, some remote shells) means no Credential Manager at all.
+Error lastError() {
+  const DWORD code = GetLastError();
+  Error e = sys::WindowsError(code);
+  if (code == ERROR_NO_SUCH_LOGON_SESSION) return Error(e.message(), kUnavailable);
+  return e;
+}
 
 std::wstring targetName(std::string_view service, std::string_view account) {
   std::string target(service);

@@ -36,6 +36,23 @@ std::string Getenv(std::string_view name) {
 #endif
 }
 
+std::optional<std::string> LookupEnv(std::string_view name) {
+#ifdef _WIN32
+  const std::wstring wname = Widen(name);
+  SetLastError(ERROR_SUCCESS);
+  const DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+  if (n == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  return Getenv(name);
+#else
+  const char* v = std::getenv(std::string(name).c_str());
+  if (v == nullptr) return std::nullopt;
+  return std::string(v);
+#endif
+}
+
 std::string_view OSName() {
 #if defined(_WIN32)
   return "windows";

@@ -1,6 +1,7 @@
 #pragma once
 // Facts about the running process: environment variables, the operating system, the user's
 // home directory, the program's own path and the working directory.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace ovmcp::sys {
 
 // The variable's value, "" when unset.
 std::string Getenv(std::string_view name);
+
+// The variable's value ("" when set to nothing), or nothing when it is not set at all.
+std::optional<std::string> LookupEnv(std::string_view name);
 
 // "windows", "darwin" or "linux" (other Unix systems report "linux" too: they share its paths).
 std::string_view OSName();

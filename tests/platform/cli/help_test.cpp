@@ -126,5 +126,31 @@ Flags:
 )");
 }
 
+TEST(HelpEnvironment, ListsTheVariablesACommandReadsAfterItsFlags) {
+  Command child;
+  child.use = "run";
+  child.shortHelp = "Run it";
+  child.environment = {{"TOOL_TOKEN", "The token\nto use"}, {"TOOL_HOST", "Where"}};
+  child.action = [](Invocation&) -> Result<void> { return {}; };
+  Command root;
+  root.use = "tool";
+  root.children = {child};
+  const auto got = execute(root, {"run", "--help"});
+  ASSERT_TRUE(got.ok) << got.message;
+  EXPECT_EQ(got.out, R"(Run it
+
+Usage:
+  tool run [flags]
+
+Flags:
+  -h, --help   help for run
+
+Environment:
+  TOOL_TOKEN   The token
+               to use
+  TOOL_HOST    Where
+)");
+}
+
 }  // namespace
 }  // namespace ovmcp::cli

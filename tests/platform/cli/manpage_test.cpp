@@ -127,5 +127,31 @@ Write to
 )");
 }
 
+TEST(ManPageTest, ListsEachVariableOnceInItsEnvironmentSection) {
+  Command first;
+  first.use = "first";
+  first.environment = {{"TOOL_TOKEN", "The token\nto use"}, {"TOOL_HOST", "Where"}};
+  first.action = [](Invocation&) -> Result<void> { return {}; };
+  Command second = first;
+  second.use = "second";
+  Command root;
+  root.use = "tool";
+  root.children = {second, first};
+
+  std::ostringstream out;
+  WriteManPage(out, root, "tool 1.0");
+  const std::string page = out.str();
+  EXPECT_TRUE(page.ends_with(R"(.SH ENVIRONMENT
+.TP
+\fBTOOL_TOKEN\fR
+The token
+to use
+.TP
+\fBTOOL_HOST\fR
+Where
+)")) << page;
+  EXPECT_EQ(page.find("TOOL_TOKEN"), page.rfind("TOOL_TOKEN"));
+}
+
 }  // namespace
 }  // namespace ovmcp::cli

@@ -1,0 +1,99 @@
+#include "credstore/environment.hpp"
+
+#include "credstore/store.hpp"
+#include "platform/text/utf8.hpp"
+
+namespace ovmcp::credstore {
+namespace {
+
+const std::string kBoth = std::string(kEnvClientID) + " and " + kEnvClientSecret;
+
+// C0 controls, DEL and the C1 controls: none belongs in an id, a secret or a host, and a line
+// break in one usually means a file was read into the variable with its last line's end.
+bool hasControl(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto d = utf8::Decode(s, i);
+    if (d.rune < 0x20 || (d.rune >= 0x7F && d.rune < 0xA0)) return true;
+    i += d.width;
+  }
+  return false;
+}
+
+// The rules a value must pass before it is used: what a stored record can hold, and what a
+// typed one may be. The message names the variable, never the value.
+Result<void> checkValue(const char* name, std::string_view value) {
+  if (value.size() > keyring::kMaxSecretBytes) {
+    return Fail(std::string(name) + " is too long (at most " + std::to_string(keyring::kMaxSecretBytes) + " bytes)");
+  }
+  if (!utf8::Valid(value)) return Fail(std::string(name) + " is not valid UTF-8");
+  if (hasControl(value)) return Fail(std::string(name) + " contains a control character");
+  return {};
+}
+
+std::string describeUnset(const char* name, const std::optional<std::string>& value) {
+  return std::string(name) + (value ? " is empty" : " is not set");
+}
+
+}  // namespace
+
+Result<std::optional<Credentials>> FromEnvironment(const LookupEnv& lookup) {
+  const auto id = lookup(kEnvClientID);
+  const auto secret = lookup(kEnvClientSecret);
+  const auto host = lookup(kEnvHost);
+  const auto allow = lookup(kEnvAllowLocalHTTP);
+  const bool hasID = id && !id->empty();
+  const bool hasSecret = secret && !secret->empty();
+
+  if (!hasID && !hasSecret) {
+    // A host or opt-in alone would be ignored in favour of the stored record's: say so.
+    for (const auto& [name, value] : {std::pair{kEnvHost, &host}, std::pair{kEnvAllowLocalHTTP, &allow}}) {
+      if (*value && !(*value)->empty()) {
+        return Fail(std::string(name) + " is set but " + kBoth + " are not; set both to use credentials from the " +
+                    "environment, or unset " + name + " to use the stored ones");
+      }
+    }
+    return std::nullopt;
+  }
+  if (!hasSecret) {
+    return Fail(std::string(kEnvClientID) + " is set but " + describeUnset(kEnvClientSecret, secret) +
+                "; set both to use credentials from the environment");
+  }
+  if (!hasID) {
+    return Fail(std::string(kEnvClientSecret) + " is set but " + describeUnset(kEnvClientID, id) +
+                "; set both to use credentials from the environment");
+  }
+  if (auto ok = checkValue(kEnvClientID, *id); !ok) return Fail(ok.error());
+  if (auto ok = checkValue(kEnvClientSecret, *secret); !ok) return Fail(ok.error());
+
+  bool allowLocalHTTP = false;
+  if (allow && !allow->empty()) {
+    if (*allow != "0" && *allow != "1") return Fail(std::string(kEnvAllowLocalHTTP) + " must be 1 or 0");
+    allowLocalHTTP = *allow == "1";
+  }
+  std::string hostText = host && !host->empty() ? *host : ProductionHosts().front();
+  if (hostText.size() > keyring::kMaxSecretBytes) {
+    return Fail(std::string(kEnvHost) + " is too long (at most " + std::to_string(keyring::kMaxSecretBytes) +
+                " bytes)");
+  }
+  auto record = NormalizeCredentials({*id, *secret, std::move(hostText), false}, allowLocalHTTP);
+  if (!record) return Wrap(std::string(kEnvHost) + ": ", record.error());
+  // What could not be stored is not accepted from here either.
+  if (EncodeJSON(*record).size() > keyring::kMaxSecretBytes) {
+    return Fail(kBoth + " are too long together: a credential record holds at most " +
+                std::to_string(keyring::kMaxSecretBytes) + " bytes");
+  }
+  return std::optional<Credentials>(std::move(*record));
+}
+
+Result<Loaded> LoadFromEnvironmentOrStore(keyring::Store& store, const LookupEnv& lookup) {
+  if (lookup) {
+    auto fromEnv = FromEnvironment(lookup);
+    if (!fromEnv) return Fail(fromEnv.error());
+    if (*fromEnv) return Loaded{std::move(**fromEnv), Origin::Environment};
+  }
+  auto record = Load(store);
+  if (!record) return Fail(record.error());
+  return Loaded{std::move(*record), Origin::Store};
+}
+
+}  // namespace ovmcp::credstore
