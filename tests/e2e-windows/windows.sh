@@ -139,6 +139,31 @@ expect_match "status after a login at the console" "$rc:$out" "^0:Host:      $or
 Client ID: $client_id
 Token:     ok "
 
+# The variables win over the Credential Manager: with them set, a stored record holding a
+# wrong secret is not read; without them it is, and fails.
+printf '%s\r\n' "wrong-$secret" >"$work/in"
+input="$work/in" run login --client-id "$client_id" --client-secret-stdin --host "$origin" --allow-local-http --no-verify
+expect_eq "login --no-verify of a wrong secret" "$rc" 0
+export OVMCP_CLIENT_ID="$client_id" OVMCP_CLIENT_SECRET="$secret" OVMCP_HOST="$origin" OVMCP_ALLOW_LOCAL_HTTP=1
+TZ=UTC0 run status
+expect_match "status with the variables over the Credential Manager" "$rc:$out:$err" "^0:Host:      $origin
+Client ID: $client_id
+Source:    environment \(OVMCP_CLIENT_ID\)
+Token:     ok \(expires [^)]*\)
+API:       ok \(GET /api/apps/v1 -> 200\)
+:$"
+printf '%s\n' '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"ApplicationsGet","arguments":{"appId":"app-4"}}}' >"$work/in"
+input="$work/in" run serve
+expect_eq "serve with the variables over the Credential Manager" "$rc:$out:$err" \
+  '0:{"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"{\"id\":\"app-4\",\"name\":\"App app-4\"}","type":"text"}]}}
+:'
+unset OVMCP_CLIENT_ID OVMCP_CLIENT_SECRET OVMCP_HOST OVMCP_ALLOW_LOCAL_HTTP
+OVMCP_CLIENT_ID="$client_id" run status
+expect_eq "status with the client id alone" "$rc:$out:$err" \
+  $'1::error: OVMCP_CLIENT_ID is set but OVMCP_CLIENT_SECRET is not set; set both to use credentials from the environment\n'
+run status
+expect_prefix "status without the variables reads the stored record" "$rc:$err" "1:error: failed to obtain token: "
+
 run logout
 expect_eq "logout" "$rc:$out:$err" $'0:Credentials removed\n:'
 run logout

@@ -100,6 +100,33 @@ expect_eq "serve with a legacy local record" "$err" "error: validating stored cr
 "
 expect_eq "the planted record stays as it was" "$(stored)" "$legacy"
 
+# With both variables set the store is not read: a planted record that cannot even be decoded
+# stands in the way of neither status nor serve, and stays as it was.
+plant "not json $secret"
+creds=(OVMCP_CLIENT_ID="$client_id" OVMCP_CLIENT_SECRET="$secret" OVMCP_HOST="$origin" OVMCP_ALLOW_LOCAL_HTTP=1)
+env "${creds[@]}" "$bin" status >"$work/out" 2>"$work/err"
+rc=$?
+slurp
+expect_match "status with the variables beside a planted record" "$rc:$out:$err" \
+  "^0:Host:      $origin
+Client ID: $client_id
+Source:    environment \(OVMCP_CLIENT_ID\)
+Token:     ok \(expires [^)]*\)
+API:       ok \(GET /api/apps/v1 -> 200\)
+:$"
+export "${creds[@]}"
+CALL_TOOL=ApplicationsGet CALL_ARGS='{"appId":"app-8"}' \
+  PASS_ENV=DBUS_SESSION_BUS_ADDRESS,OVMCP_CLIENT_ID,OVMCP_CLIENT_SECRET,OVMCP_HOST,OVMCP_ALLOW_LOCAL_HTTP \
+  "$node" "$here/serve_client.mjs" "$bin" serve >"$work/out" 2>"$work/err"
+slurp
+unset OVMCP_CLIENT_ID OVMCP_CLIENT_SECRET OVMCP_HOST OVMCP_ALLOW_LOCAL_HTTP
+expect_eq "serve with the variables beside a planted record" "$out" 'tools=25
+isError=false
+text={"id":"app-8","name":"App app-8"}
+stderr=""
+'
+expect_eq "the record planted beside the variables stays as it was" "$(stored)" "not json $secret"
+
 # logout, twice.
 for i in 1 2; do
   run logout

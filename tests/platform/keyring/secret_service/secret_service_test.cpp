@@ -79,6 +79,7 @@ TEST(LockedKeyring, ReportsTheLockInsteadOfNoEntryAndKeepsTheItem) {
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().message(), locked);
   EXPECT_FALSE(got.error().Is(kNotFound));
+  EXPECT_TRUE(got.error().Is(kUnavailable)) << "a locked keyring cannot be read: the way without one applies";
   const auto deleted = store->Delete("ov-mcp-test", "credentials");
   ASSERT_FALSE(deleted);
   EXPECT_EQ(deleted.error().message(), locked);
