@@ -199,8 +199,9 @@ TEST(Sizes, AreTheBytesOfTheRealEntriesAndAddUpToTheWholeReply) {
       sum += writes ? set.allBytes : set.readBytes;
       std::size_t own = 0;
       for (const auto& t : set.tools) {
+        if (!writes && t.writes) continue;
         EXPECT_EQ(t.bytes, full->Listing(t.name).size() + 1) << t.name;
-        if (writes || !t.writes) own += t.bytes;
+        own += t.bytes;
       }
       EXPECT_EQ(own, writes ? set.allBytes : set.readBytes) << set.name;
       // A server with only this toolset sends its entries and one comma fewer than them.
