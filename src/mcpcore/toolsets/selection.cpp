@@ -87,7 +87,8 @@ Result<void> readNames(const NameKind& kind, const std::vector<std::string>& val
 Result<Selection> ParseSelection(const std::vector<std::string>& toolsetValues,
                                  const std::vector<std::string>& toolValues, bool enableWrites) {
   Selection s;
-  if (auto ok = readNames({"--toolsets", "toolset", toolsetNames()}, toolsetValues, s.toolsets); !ok) return Fail(ok.error());
+  if (auto ok = readNames({"--toolsets", "toolset", toolsetNames()}, toolsetValues, s.toolsets); !ok)
+    return Fail(ok.error());
   if (auto ok = readNames({"--tools", "tool", toolNames()}, toolValues, s.tools); !ok) return Fail(ok.error());
   if (!enableWrites) {
     for (const auto& name : s.tools) {
