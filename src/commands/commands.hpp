@@ -8,6 +8,7 @@ cli::Command rootCmd();       // root.cpp: the root with every subcommand attach
 cli::Command loginCmd();      // login.cpp
 cli::Command logoutCmd();     // logout.cpp
 cli::Command serveCmd();      // serve.cpp
+cli::Command toolsetsCmd();   // toolsets.cpp
 cli::Command statusCmd();     // status.cpp
 cli::Command installCmd();    // install.cpp
 cli::Command uninstallCmd();  // uninstall.cpp

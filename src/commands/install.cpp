@@ -1,5 +1,6 @@
 #include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
+#include "commands/tool_selection.hpp"
 #include "install/agents.hpp"
 #include "install/select.hpp"
 
@@ -54,12 +55,23 @@ cli::Command installCmd() {
       cli::Flag::Switch("global",
                         "For cursor/vscode/opencode: write to the agent's global config instead of the workspace root"),
   };
+  for (auto& f : selectionFlags("Install a configuration that runs `serve --toolsets=...` with these toolsets "
+                                "(comma-separated, repeatable; see `ov-mcp toolsets`)",
+                                "Install a configuration that runs `serve --tools=...` with these tools "
+                                "(comma-separated, repeatable)")) {
+    c.flags.push_back(std::move(f));
+  }
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
+    // Bad tool names fail before anything else, as serve would fail with them.
+    auto selection = readSelection(inv);
+    if (!selection) return Fail(selection.error());
     install::installConfig flags;
     flags.command = inv.String("command");
     flags.enableWrites = inv.Bool("enable-writes");
+    flags.toolsets = std::move(selection->toolsets);
+    flags.tools = std::move(selection->tools);
     flags.force = inv.Bool("force");
     auto cfg = agentRequest(inv, std::move(flags));
     if (!cfg) return Fail(cfg.error());

@@ -1,12 +1,9 @@
-#include <vector>
-
 #include "build_config.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_env.hpp"
+#include "commands/tool_selection.hpp"
 #include "credstore/environment.hpp"
 #include "mcpcore/register.hpp"
-#include "mcpcore/tools/read_routes.hpp"
-#include "mcpcore/writeroutes/write_routes.hpp"
 #include "platform/mcp/stdio.hpp"
 
 namespace ovmcp::commands {
@@ -19,25 +16,27 @@ cli::Command serveCmd(CredentialEnv env) {
       "Run the MCP server over stdio. Configure this command in your MCP client.\n\nBy default, only read-only API "
       "tools are exposed. Use --enable-writes to expose POST, PUT, PATCH, and DELETE tools.";
   c.flags = {cli::Flag::Switch("enable-writes", "Expose write-capable POST, PUT, PATCH, and DELETE tools")};
+  for (auto& f : selectionFlags("Expose only the tools of these toolsets (comma-separated, repeatable; all: every "
+                                "toolset; `ov-mcp toolsets` lists them)",
+                                "Expose only these tools, besides those of --toolsets (comma-separated, repeatable; "
+                                "names as in tools/list)")) {
+    c.flags.push_back(std::move(f));
+  }
   c.environment = CredentialVariables();
   // Everything that can fail happens before the first read of standard input, so a client
-  // sees its child exit rather than a half-working server.
+  // sees its child exit rather than a half-working server. A bad tool choice fails first of
+  // all: it is a mistake in the command line itself.
   c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
+    auto selection = readSelection(inv);
+    if (!selection) return Fail(selection.error());
     auto loaded = credstore::LoadFromEnvironmentOrStore(*env.keyring, env.lookupEnv);
     if (!loaded) return Fail(loaded.error());
     auto provider = auth::Provider(inv.ctx, loaded->record, env.auth);
     if (!provider) return Fail(provider.error());
     auto server = mcpcore::NewServer(build::kVersion);
 
-    const auto& readRoutes = mcpcore::tools::ReadRoutes();
-    std::vector<mcpcore::Route> allRoutes;
-    if (inv.Bool("enable-writes")) {
-      const auto& writeRoutes = mcpcore::writeroutes::WriteRoutes();
-      allRoutes.reserve(readRoutes.size() + writeRoutes.size());
-      allRoutes.insert(allRoutes.end(), readRoutes.begin(), readRoutes.end());
-      allRoutes.insert(allRoutes.end(), writeRoutes.begin(), writeRoutes.end());
-    }
-    const auto& routes = inv.Bool("enable-writes") ? allRoutes : readRoutes;
+    // Without a selection: the read routes, or all routes with writes, in table order.
+    const auto routes = mcpcore::toolsets::SelectRoutes(*selection, inv.Bool("enable-writes"));
     if (auto ok = mcpcore::Register(server.get(), *provider, routes); !ok) return ok;
 
     return mcp::ServeStdio(*server, inv.ctx, inv.streams.in, inv.streams.out, inv.streams.err);

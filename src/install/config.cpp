@@ -1,12 +1,29 @@
 #include "install/config.hpp"
 
 #include <iostream>
+#include <string_view>
 
 namespace ovmcp::install {
+
+namespace {
+
+// "--flag=a,b": one argument, so that no agent's own parsing can split it.
+std::string listFlag(std::string_view flag, const std::vector<std::string>& names) {
+  std::string arg = "--" + std::string(flag) + "=";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) arg += ',';
+    arg += names[i];
+  }
+  return arg;
+}
+
+}  // namespace
 
 std::vector<std::string> serveArgs(const installConfig& cfg) {
   std::vector<std::string> args{"serve"};
   if (cfg.enableWrites) args.emplace_back("--enable-writes");
+  if (!cfg.toolsets.empty()) args.push_back(listFlag("toolsets", cfg.toolsets));
+  if (!cfg.tools.empty()) args.push_back(listFlag("tools", cfg.tools));
   return args;
 }
 

@@ -13,12 +13,15 @@ struct installConfig {
   std::string agent;          // a canonical agent name once selected
   std::string command;        // the program the agent is to start
   bool enableWrites = false;  // register `serve --enable-writes`
-  std::string serverName;     // the name the server is registered under
-  std::string scope;          // claude-code's registration scope; "" leaves it to claude
-  bool global = false;        // the agent's per-user config instead of the workspace's
-  bool force = false;         // a delegated agent's entry of that name is removed before adding
-  std::string baseDir;        // workspace root; "" means workspaceRoot finds it
-  std::string homeDir;        // home directory; "" means the system's
+  // register `serve --toolsets=a,b` and `--tools=X,Y`: checked names, without duplicates
+  std::vector<std::string> toolsets;
+  std::vector<std::string> tools;
+  std::string serverName;  // the name the server is registered under
+  std::string scope;       // claude-code's registration scope; "" leaves it to claude
+  bool global = false;     // the agent's per-user config instead of the workspace's
+  bool force = false;      // a delegated agent's entry of that name is removed before adding
+  std::string baseDir;     // workspace root; "" means workspaceRoot finds it
+  std::string homeDir;     // home directory; "" means the system's
   // Progress lines and a delegated tool's standard output go to `out`, its standard error to
   // `err`; runInstall falls back to the process's streams when they are unset.
   std::ostream* out = nullptr;
@@ -26,7 +29,9 @@ struct installConfig {
   Context ctx;  // a delegated tool is stopped when this ends
 };
 
-// "serve", then "--enable-writes" when asked for.
+// The arguments the agent starts the server with: "serve", then one argument per serve flag
+// the request asks for, in a fixed order: "--enable-writes", "--toolsets=a,b", "--tools=X,Y".
+// Every agent registers exactly these; a new serve flag for install is added here.
 std::vector<std::string> serveArgs(const installConfig& cfg);
 
 // The request's streams, or the process's own when the request carries none.

@@ -21,6 +21,9 @@ struct Route {
   bool DestructiveHint = false;
   bool Collection = false;
   std::string Pagination;  // "", "cursor" or "scim"
+  // The area of the API the path belongs to ("applications", "people", ...): users choose the
+  // tools a server offers by it (serve --toolsets).
+  std::string Toolset;
 };
 
 }  // namespace ovmcp::mcpcore

@@ -9,8 +9,9 @@ enum class Body { kNone, kRequired };
 // kAdditive: the call only adds a record and changes nothing that exists.
 enum class Effect { kAdditive, kDestructive };
 
-Route route(std::string method, ToolConstructor tool, std::string path, std::vector<std::string> pathParams, Body body,
-            Effect effect = Effect::kDestructive, std::vector<std::string> queryParams = {}) {
+Route route(std::string toolset, std::string method, ToolConstructor tool, std::string path,
+            std::vector<std::string> pathParams, Body body, Effect effect = Effect::kDestructive,
+            std::vector<std::string> queryParams = {}) {
   return Route{
       .NewTool = tool,
       .Method = std::move(method),
@@ -23,6 +24,7 @@ Route route(std::string method, ToolConstructor tool, std::string path, std::vec
       .DestructiveHint = effect == Effect::kDestructive,
       .Collection = false,
       .Pagination = "",
+      .Toolset = std::move(toolset),
   };
 }
 
@@ -30,18 +32,18 @@ Route route(std::string method, ToolConstructor tool, std::string path, std::vec
 
 const std::vector<Route>& WriteRoutes() {
   static const std::vector<Route> routes = {
-      route("PATCH", NewApplicationsPatchMCPTool, "/api/apps/v1/{appId}", {"appId"}, Body::kRequired),
-      route("POST", NewApplicationsPostMCPTool, "/api/apps/v1", {}, Body::kRequired, Effect::kAdditive),
-      route("DELETE", NewAssetsDeleteMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kNone),
-      route("PATCH", NewAssetsPatchMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kRequired),
-      route("PUT", NewAssetsPutMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kRequired),
-      route("DELETE", NewContractsDeleteMCPTool, "/api/contracts/v1/{id}", {"id"}, Body::kNone),
-      route("PUT", NewContractsPutMCPTool, "/api/contracts/v1", {}, Body::kRequired),
-      route("DELETE", NewPeopleDeleteTeamMCPTool, "/api/people/v1/teams/{id}", {"id"}, Body::kNone),
-      route("PATCH", NewPeoplePatchMCPTool, "/api/people/v1/{id}", {"id"}, Body::kRequired),
-      route("PUT", NewPeoplePutMCPTool, "/api/people/v1/{id}", {"id"}, Body::kRequired),
-      route("PUT", NewPeoplePutTeamMCPTool, "/api/people/v1/teams", {}, Body::kRequired),
-      route("POST", NewWorkflowsFireSignalMCPTool,
+      route("applications", "PATCH", NewApplicationsPatchMCPTool, "/api/apps/v1/{appId}", {"appId"}, Body::kRequired),
+      route("applications", "POST", NewApplicationsPostMCPTool, "/api/apps/v1", {}, Body::kRequired, Effect::kAdditive),
+      route("assets", "DELETE", NewAssetsDeleteMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kNone),
+      route("assets", "PATCH", NewAssetsPatchMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kRequired),
+      route("assets", "PUT", NewAssetsPutMCPTool, "/api/assets/v1/{id}", {"id"}, Body::kRequired),
+      route("contracts", "DELETE", NewContractsDeleteMCPTool, "/api/contracts/v1/{id}", {"id"}, Body::kNone),
+      route("contracts", "PUT", NewContractsPutMCPTool, "/api/contracts/v1", {}, Body::kRequired),
+      route("teams", "DELETE", NewPeopleDeleteTeamMCPTool, "/api/people/v1/teams/{id}", {"id"}, Body::kNone),
+      route("people", "PATCH", NewPeoplePatchMCPTool, "/api/people/v1/{id}", {"id"}, Body::kRequired),
+      route("people", "PUT", NewPeoplePutMCPTool, "/api/people/v1/{id}", {"id"}, Body::kRequired),
+      route("teams", "PUT", NewPeoplePutTeamMCPTool, "/api/people/v1/teams", {}, Body::kRequired),
+      route("workflows", "POST", NewWorkflowsFireSignalMCPTool,
             "/api/workflows/v1/{workflowId}/runs/{runId}/firedSignals/{activityId}/{signalName}",
             {"workflowId", "runId", "activityId", "signalName"}, Body::kNone, Effect::kDestructive, {"iterationId"}),
   };

@@ -28,12 +28,19 @@ struct Flag {
   std::string help;
   std::string defaultValue;  // shown in help when not empty
   bool hidden = false;
+  // A list of names separated by commas, which may be given more than once (help shows
+  // "strings"); completion offers `candidates` ("name" or "name<TAB>description") for each.
+  bool list = false;
+  std::vector<std::string> candidates;
 
   static Flag Switch(std::string name, std::string help) {
-    return {std::move(name), Kind::Bool, std::move(help), {}, false};
+    return {std::move(name), Kind::Bool, std::move(help), {}, false, false, {}};
   }
   static Flag Text(std::string name, std::string help, std::string defaultValue = {}) {
-    return {std::move(name), Kind::String, std::move(help), std::move(defaultValue), false};
+    return {std::move(name), Kind::String, std::move(help), std::move(defaultValue), false, false, {}};
+  }
+  static Flag List(std::string name, std::string help, std::vector<std::string> candidates) {
+    return {std::move(name), Kind::String, std::move(help), {}, false, true, std::move(candidates)};
   }
   Flag Hidden() && {
     hidden = true;
@@ -54,6 +61,8 @@ struct Invocation {
   std::map<std::string, std::string, std::less<>> given;
   Streams streams;
   Context ctx;
+  // Every value of each text flag given, in command-line order (for flags given more than once).
+  std::map<std::string, std::vector<std::string>, std::less<>> values = {};
 
   bool Has(std::string_view flag) const { return given.find(flag) != given.end(); }
   // The value given, or "" when absent.
@@ -62,6 +71,11 @@ struct Invocation {
     return it == given.end() ? std::string() : it->second;
   }
   bool Bool(std::string_view flag) const { return String(flag) == "true"; }
+  // Every value given for a text flag, or none when absent.
+  std::vector<std::string> Strings(std::string_view flag) const {
+    const auto it = values.find(flag);
+    return it == values.end() ? std::vector<std::string>() : it->second;
+  }
 };
 
 using Action = std::function<Result<void>(Invocation&)>;

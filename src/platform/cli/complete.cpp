@@ -39,6 +39,40 @@ void addFlags(const Command& cmd, const std::set<std::string, std::less<>>& give
   }
 }
 
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// The flag's candidates for its value `typed`, each written after `prefix`. In a list, only
+// the name after the last comma is completed, and names already in the list are left out.
+void addValues(const Flag& flag, std::string_view prefix, std::string_view typed, std::vector<std::string>& out) {
+  std::string head(prefix);
+  std::set<std::string_view, std::less<>> already;
+  if (flag.list) {
+    const auto comma = typed.rfind(',');
+    if (comma != std::string_view::npos) {
+      const std::string_view done = typed.substr(0, comma + 1);
+      for (std::size_t at = 0; at < done.size();) {
+        const auto next = done.find(',', at);
+        already.insert(trim(done.substr(at, next - at)));
+        at = next + 1;
+      }
+      head += done;
+      typed.remove_prefix(comma + 1);
+    }
+    while (!typed.empty() && typed.front() == ' ') {
+      head += ' ';
+      typed.remove_prefix(1);
+    }
+  }
+  for (const auto& c : flag.candidates) {
+    const std::string_view name = std::string_view(c).substr(0, c.find('\t'));
+    if (name.starts_with(typed) && !already.contains(name)) out.push_back(head + c);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> Complete(const Command& root, const Command* help, std::vector<std::string> words) {
@@ -58,9 +92,14 @@ std::vector<std::string> Complete(const Command& root, const Command* help, std:
     } else if (w == "--") {
       afterDashes = true;
     } else if (w.size() > 1 && w[0] == '-') {
-      if (const Flag* f = FindFlag(*cmd, w)) given.insert(f->name);
-      // A flag's value is free text: nothing to offer when the cursor is on it.
-      if (TakesNextValue(*cmd, w) && ++i == words.size()) return {};
+      const Flag* f = FindFlag(*cmd, w);
+      if (f != nullptr) given.insert(f->name);
+      // The cursor is on the flag's value: its candidates, if it has any (free text has none).
+      if (TakesNextValue(*cmd, w) && ++i == words.size()) {
+        std::vector<std::string> out;
+        if (f != nullptr) addValues(*f, "", current, out);
+        return out;
+      }
     } else if (!cmd->children.empty()) {
       if (w.empty()) continue;
       cmd = FindChild(*cmd, w);
@@ -72,7 +111,10 @@ std::vector<std::string> Complete(const Command& root, const Command* help, std:
   }
 
   std::vector<std::string> out;
-  if (!afterDashes && current.starts_with("-")) {
+  const auto eq = current.find('=');
+  if (!afterDashes && current.starts_with("--") && eq != std::string::npos) {
+    if (const Flag* f = FindFlag(*cmd, current)) addValues(*f, current.substr(0, eq + 1), current.substr(eq + 1), out);
+  } else if (!afterDashes && current.starts_with("-")) {
     addFlags(*cmd, given, current, out);
   } else if (!cmd->children.empty()) {
     if (!afterDashes) addChildren(*cmd, current, out);

@@ -84,12 +84,22 @@ Result<std::optional<std::string>> lastValue(const Flag& flag, const CLI::Option
   return *b ? "true" : "false";
 }
 
-// "--host: 1 required TEXT missing" names the flag before the colon.
-Error missingValue(const CLI::ArgumentMismatch& e) {
+// "--host: 1 required TEXT missing" names the flag before the colon. A flag that takes names
+// lists them, so that the message alone says what to write.
+Error missingValue(const Command& cmd, const CLI::ArgumentMismatch& e) {
   const std::string_view what = e.what();
   const auto colon = what.find(':');
   if (!what.starts_with("-") || colon == std::string_view::npos) return Error(std::string(what));
-  return Error("flag needs an argument: " + std::string(what.substr(0, colon)));
+  const std::string flag(what.substr(0, colon));
+  std::string text = "flag needs an argument: " + flag;
+  if (const Flag* f = FindFlag(cmd, flag); f != nullptr && !f->candidates.empty()) {
+    text += "; valid values: ";
+    for (std::size_t i = 0; i < f->candidates.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += f->candidates[i].substr(0, f->candidates[i].find('\t'));
+    }
+  }
+  return Error(std::move(text));
 }
 
 Result<ParsedArgs> parse(const Command& cmd, const std::vector<std::string>& args) {
@@ -113,7 +123,7 @@ Result<ParsedArgs> parse(const Command& cmd, const std::vector<std::string>& arg
   try {
     app.parse(reversed);
   } catch (const CLI::ArgumentMismatch& e) {
-    return Fail(missingValue(e));
+    return Fail(missingValue(cmd, e));
   }
 
   ParsedArgs out;
@@ -128,11 +138,13 @@ Result<ParsedArgs> parse(const Command& cmd, const std::vector<std::string>& arg
     }
   }
 
-  // The last occurrence of a flag wins; switches read "true" or "false".
+  // The last occurrence of a flag wins; switches read "true" or "false". Text flags also keep
+  // every occurrence, for those that may be given more than once.
   for (const auto& [flag, opt] : options) {
     auto value = lastValue(*flag, *opt);
     if (!value) return Fail(value.error());
     if (*value) out.given[flag->name] = **value;
+    if (*value && flag->kind == Flag::Kind::String) out.values[flag->name] = opt->results();
   }
   auto help = lastValue(HelpFlag(cmd), *helpOpt);
   if (!help) return Fail(help.error());

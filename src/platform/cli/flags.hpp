@@ -12,7 +12,8 @@ namespace ovmcp::cli {
 
 struct ParsedArgs {
   std::vector<std::string> positional;
-  std::map<std::string, std::string, std::less<>> given;  // as Invocation::given
+  std::map<std::string, std::string, std::less<>> given;                // as Invocation::given
+  std::map<std::string, std::vector<std::string>, std::less<>> values;  // as Invocation::values
   bool help = false;
 };
 

@@ -37,7 +37,7 @@ std::string flagList(const Command& cmd) {
   std::size_t width = 0;
   for (const auto& f : ListedFlags(cmd)) {
     std::string left = f.name == "help" ? "  -h, --help" : "      --" + f.name;
-    if (f.kind == Flag::Kind::String) left += " string";
+    if (f.kind == Flag::Kind::String) left += f.list ? " strings" : " string";
     width = std::max(width, left.size());
     rows.emplace_back(std::move(left), FlagUsage(f));
   }

@@ -12,12 +12,25 @@ constexpr std::string_view kBash = R"(# bash completion for @PROGRAM@
 # Load it in the current shell with:  source <(@PROGRAM@ completion bash)
 
 @FUNC@() {
-    local cmd=${COMP_WORDS[0]} line
+    local cmd=${COMP_WORDS[0]} line word prefix= i
+    local -a words=()
     [[ $cmd == "~/"* ]] && cmd=$HOME/${cmd:2}
+    # bash splits "--flag=value" into "--flag", "=" and "value": the program gets it whole.
+    for ((i = 1; i <= COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if ((${#words[@]} > 0)) && [[ $word == "=" || ${COMP_WORDS[i - 1]} == "=" ]]; then
+            words[${#words[@]} - 1]+=$word
+        else
+            words+=("$word")
+        fi
+    done
+    # bash replaces only the text after the "=", so the candidates leave out what comes before.
+    ((${#words[@]} > 0)) && [[ ${words[${#words[@]} - 1]} == -*=* ]] && prefix=${words[${#words[@]} - 1]%%=*}=
     COMPREPLY=()
     while IFS= read -r line; do
-        COMPREPLY+=("${line%%$'\t'*}")
-    done < <("$cmd" __complete "${COMP_WORDS[@]:1:COMP_CWORD}" 2>/dev/null)
+        line=${line%%$'\t'*}
+        COMPREPLY+=("${line#"$prefix"}")
+    done < <("$cmd" __complete "${words[@]}" 2>/dev/null)
 }
 
 # With no candidates (such as the value of --command), bash completes file names.

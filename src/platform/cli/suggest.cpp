@@ -36,10 +36,9 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::vector<std::string> Suggestions(const Command& cmd, std::string_view typed) {
+std::vector<std::string> Suggestions(const std::vector<std::string>& names, std::string_view typed) {
   std::vector<std::string> out;
-  for (const auto& c : cmd.children) {
-    const std::string name = c.Name();
+  for (const auto& name : names) {
     // Lengths further apart than the limit cannot be close; this also keeps a huge argument cheap.
     const std::size_t gap = typed.size() > name.size() ? typed.size() - name.size() : name.size() - typed.size();
     if ((gap <= kMaxEdits && EditDistance(typed, name) <= kMaxEdits) || startsWithIgnoringCase(name, typed)) {
@@ -50,14 +49,21 @@ std::vector<std::string> Suggestions(const Command& cmd, std::string_view typed)
   return out;
 }
 
+std::vector<std::string> Suggestions(const Command& cmd, std::string_view typed) {
+  std::vector<std::string> names;
+  for (const auto& c : cmd.children) names.push_back(c.Name());
+  return Suggestions(names, typed);
+}
+
+std::string DidYouMean(const std::vector<std::string>& suggestions) {
+  if (suggestions.empty()) return {};
+  std::string text = "\n\nDid you mean this?\n";
+  for (const auto& n : suggestions) text += "\t" + n + "\n";
+  return text;
+}
+
 Error UnknownCommand(const Command& cmd, std::string_view path, std::string_view typed) {
-  std::string text = "unknown command " + Quote(typed) + " for " + Quote(path);
-  const auto names = Suggestions(cmd, typed);
-  if (!names.empty()) {
-    text += "\n\nDid you mean this?\n";
-    for (const auto& n : names) text += "\t" + n + "\n";
-  }
-  return Error(std::move(text));
+  return Error("unknown command " + Quote(typed) + " for " + Quote(path) + DidYouMean(Suggestions(cmd, typed)));
 }
 
 }  // namespace ovmcp::cli

@@ -92,6 +92,12 @@ std::vector<Tool> Server::Tools() const {
   return out;
 }
 
+std::string Server::Listing(std::string_view name) const {
+  std::shared_lock lock(mu_);
+  const auto it = tools_.find(std::string(name));
+  return it == tools_.end() ? std::string() : it->second.listing;
+}
+
 std::optional<std::string> Server::Handle(const Context& ctx, std::string_view line) {
   auto reply = HandleParts(ctx, line);
   if (!reply) return std::nullopt;

@@ -61,6 +61,9 @@ class Server {
   // The registered tools in byte order of their names.
   std::vector<Tool> Tools() const;
 
+  // The tool's object exactly as the tools/list reply carries it, or "" for an unknown name.
+  std::string Listing(std::string_view name) const;
+
   // Handles one input line (with or without its "\n"): the reply as one line of compact JSON
   // without "\n", or nothing for notifications and replies from the client. `ctx` is handed
   // to tool handlers; when it ends, their HTTP requests end.

@@ -15,6 +15,7 @@ Available Commands:
   logout      Remove stored credentials from the OS keychain
   serve       Run the stdio MCP server
   status      Verify credentials by minting a token and pinging the API
+  toolsets    List the toolsets and tools that serve can expose, with their size
   uninstall   Remove ov-mcp from a supported MCP client config
   version     Print the version
 
@@ -32,7 +33,8 @@ for args in "" "-h" "--help" "help" "''" "--" "-"; do
   expect_eq "ov-mcp $args: stderr" "$err" ""
 done
 for args in "install -h" "install --help" "help install" "doctor --help" "help status" "completion" \
-            "completion bash -h" "help completion zsh" "version -h" "serve --help" "login -h" "logout -h"; do
+            "completion bash -h" "help completion zsh" "version -h" "serve --help" "login -h" "logout -h" \
+            "toolsets -h"; do
   eval "run $args"
   expect_eq "ov-mcp $args: status" "$rc" 0
   expect_eq "ov-mcp $args: stderr" "$err" ""
@@ -41,7 +43,7 @@ done
 
 run install --help
 [[ $out == *'--agent'* ]] && fail "install help shows the hidden --agent flag"
-[[ $out == *'      --name string      Server name to register in the MCP client config (default "varnetis")'* ]] ||
+[[ $out == *'      --name string        Server name to register in the MCP client config (default "varnetis")'* ]] ||
   fail "install help lacks --name with its default: $out"
 [[ $out == *$'Usage:\n  ov-mcp install [agent] [flags]\n'* ]] || fail "install usage line: $out"
 run status --help
@@ -84,5 +86,24 @@ check_error 'invalid argument "" for "--global" flag: expected true or false' in
 check_error 'accepts at most 1 arg(s), received 2' install cursor vscode
 check_error 'accepts at most 0 arg(s), received 1' completion bash extra
 check_error $'unknown command "fsh" for "ov-mcp completion"\n\nDid you mean this?\n\tbash\n\tfish\n\tzsh\n' completion fsh
+# A bad choice of tools fails before serve reads anything, and before install writes anything.
+toolsets='valid toolsets: all, applications, assets, audit, contracts, people, scim, teams, workflows'
+check_error "unknown toolset \"peple\" in --toolsets; $toolsets"$'\n\nDid you mean this?\n\tpeople\n' serve --toolsets=peple
+check_error "--toolsets \",\" names no toolset; $toolsets" serve --toolsets ,
+check_error "--toolsets \"\" names no toolset; $toolsets" install cursor --toolsets=
+check_error "flag needs an argument: --toolsets; valid values: all, applications, assets, audit, contracts, people, scim, teams, workflows" serve --toolsets
+check_error '"AssetsDelete" in --tools is a write tool; add --enable-writes to expose it' serve --tools=AssetsDelete
+check_error '"AssetsDelete" in --tools is a write tool; add --enable-writes to expose it' install codex --tools AssetsDelete
+run serve --tools=assetslist
+expect_eq "serve --tools=assetslist: status" "$rc" 1
+[[ $err == 'error: unknown tool "assetslist" in --tools; valid tools: ApplicationsGet, '*$'\n\nDid you mean this?\n\tAssetsList\n\n' ]] ||
+  fail "serve --tools=assetslist: $err"
+
+run toolsets
+expect_eq "toolsets: status" "$rc:$err" "0:"
+[[ $out == *$'\nall           read: 25 tools, '*'; with writes: 37 tools, '* ]] || fail "toolsets: $out"
+run toolsets --json
+expect_eq "toolsets --json: status" "$rc:$err" "0:"
+[[ $out == '{"toolsets":[{"bytes":{"read":'* ]] || fail "toolsets --json: $out"
 
 finish

@@ -21,9 +21,17 @@ complete_words() {
 expect_eq "ov-mcp ins" "$(complete_words ov-mcp ins)" "install"
 expect_eq "ov-mcp install cl" "$(complete_words ov-mcp install cl)" $'claude-desktop\nclaude\nclaude-code'
 expect_eq "ov-mcp install --gl" "$(complete_words ov-mcp install --gl)" "--global"
-expect_eq "ov-mcp serve --" "$(complete_words ov-mcp serve --)" $'--enable-writes\n--help'
+expect_eq "ov-mcp serve --" "$(complete_words ov-mcp serve --)" $'--enable-writes\n--help\n--tools\n--toolsets'
 expect_eq "ov-mcp <empty>" "$(complete_words ov-mcp '')" \
-  $'completion\nhelp\ninstall\nlogin\nlogout\nserve\nstatus\nuninstall\nversion'
+  $'completion\nhelp\ninstall\nlogin\nlogout\nserve\nstatus\ntoolsets\nuninstall\nversion'
+# Toolset and tool names after the flags; bash splits "--toolsets=pe" into "--toolsets", "=" and
+# "pe", and replaces only the part after the "=".
+expect_eq "serve --toolsets pe" "$(complete_words ov-mcp serve --toolsets pe)" "people"
+expect_eq "serve --toolsets=pe" "$(complete_words ov-mcp serve --toolsets = pe)" "people"
+expect_eq "serve --toolsets=" "$(complete_words ov-mcp serve --toolsets =)" \
+  $'all\napplications\nassets\naudit\ncontracts\npeople\nscim\nteams\nworkflows'
+expect_eq "install --toolsets=people,te" "$(complete_words ov-mcp install cursor --toolsets = people,te)" "people,teams"
+expect_eq "serve --tools=AuditLog" "$(complete_words ov-mcp serve --tools = AuditLog)" "AuditLogLogs"
 expect_eq "ov-mcp completion <empty>" "$(complete_words ov-mcp completion '')" $'bash\nfish\npowershell\nzsh'
 expect_eq "ov-mcp install cursor <empty>" "$(complete_words ov-mcp install cursor '')" ""
 expect_eq "ov-mcp bogus <empty>" "$(complete_words ov-mcp bogus '')" ""

@@ -16,6 +16,9 @@ expect_eq "ov-mcp install --gl" "$(ask 'ov-mcp install --gl')" "--global"
 expect_eq "ov-mcp completion " "$(ask 'ov-mcp completion ')" $'bash\nfish\npowershell\nzsh'
 expect_eq "descriptions" "$(fish --no-config -c 'source $argv[1]; and complete -C"ov-mcp ser"' "$work/ov-mcp.fish")" \
   $'serve\tRun the stdio MCP server'
+expect_eq "serve --toolsets=pe" "$(ask 'ov-mcp serve --toolsets=pe')" "--toolsets=people"
+expect_eq "serve --toolsets people,te" "$(ask 'ov-mcp serve --toolsets people,te')" "people,teams"
+expect_eq "install --tools=AuditLog" "$(ask 'ov-mcp install codex --tools=AuditLog')" "--tools=AuditLogLogs"
 # No candidates of its own (the value of --command): file names.
 expect_eq "file names" "$(ask "ov-mcp install --command $work/bin/")" "$work/bin/ov-mcp"
 

@@ -17,13 +17,17 @@ ask ov-mcp ins
 ask ov-mcp install cl
 ask ov-mcp serve --e
 ask ov-mcp install --name ''
+ask ov-mcp serve --toolsets=te
+ask ov-mcp serve --tools PeopleGet,PeopleTeamT
 ZSH
 want=$'install:Install ov-mcp into a supported MCP client config
 claude-desktop
 claude
 claude-code
 --enable-writes:Expose write-capable POST, PUT, PATCH, and DELETE tools
-<files>'
+<files>
+--toolsets=teams:Teams, as a list and as a tree
+PeopleGet,PeopleTeamTree:teams'
 
 # Sourced after compinit.
 got=$(zsh -f -c '

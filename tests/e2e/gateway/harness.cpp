@@ -1,35 +1,46 @@
 // gateway-harness: the gateway as the serve command runs it, without credentials: the real
 // route tables, registered against an API at the given base URL reached with the default
-// transport (no token), served on standard input and output.
+// transport (no token), served on standard input and output, with serve's choice of tools.
 //
-//   gateway-harness BASE_URL [--enable-writes]
+//   gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]...
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "build_config.hpp"
 #include "mcpcore/register.hpp"
-#include "mcpcore/tools/read_routes.hpp"
-#include "mcpcore/writeroutes/write_routes.hpp"
+#include "mcpcore/toolsets/selection.hpp"
 #include "platform/mcp/stdio.hpp"
 
 int main(int argc, char** argv) {
   using namespace ovmcp;
   if (argc < 2) {
-    std::cerr << "usage: gateway-harness BASE_URL [--enable-writes]\n";
+    std::cerr << "usage: gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]...\n";
     return 2;
   }
   const std::string base = argv[1];
-  const bool writes = argc > 2 && std::string(argv[2]) == "--enable-writes";
+  bool writes = false;
+  std::vector<std::string> toolsets, tools;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--enable-writes") {
+      writes = true;
+    } else if (arg.starts_with("--toolsets=")) {
+      toolsets.push_back(arg.substr(arg.find('=') + 1));
+    } else if (arg.starts_with("--tools=")) {
+      tools.push_back(arg.substr(arg.find('=') + 1));
+    }
+  }
+  auto selection = mcpcore::toolsets::ParseSelection(toolsets, tools, writes);
+  if (!selection) {
+    std::cerr << "error: " << selection.error().message() << '\n';
+    return 1;
+  }
 
   const mcpcore::AuthProvider provider = [base](const Context&) -> Result<mcpcore::CallTarget> {
     return mcpcore::CallTarget{http::DefaultTransport(), base};
   };
-  std::vector<mcpcore::Route> routes = mcpcore::tools::ReadRoutes();
-  if (writes) {
-    const auto& more = mcpcore::writeroutes::WriteRoutes();
-    routes.insert(routes.end(), more.begin(), more.end());
-  }
+  const auto routes = mcpcore::toolsets::SelectRoutes(*selection, writes);
 
   auto server = mcpcore::NewServer(build::kVersion);
   auto result = mcpcore::Register(server.get(), provider, routes);

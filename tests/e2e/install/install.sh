@@ -193,5 +193,39 @@ expect_eq "uninstall claude-code: exit status" "$rc" 0
 content "$work/claude.argv"
 expect_eq "uninstall claude-code: argv" "$REPLY" "<mcp><remove><varnetis><--scope><local>"
 
+# A choice of tools: checked before anything is written or run, then registered after serve,
+# one argument per flag in a fixed order.
+rm -f "$work/claude.argv"
+PATH="$work/tools:$PATH" run install claude-code --tools=AssetsDelete
+expect_eq "claude-code with a write tool: status" "$rc" 1
+expect_eq "claude-code with a write tool: stdout" "$out" ""
+expect_eq "claude-code with a write tool: stderr" "$err" \
+  $'error: "AssetsDelete" in --tools is a write tool; add --enable-writes to expose it\n'
+[[ -e "$work/claude.argv" ]] && fail "claude-code with a write tool: claude ran"
+XDG_CONFIG_HOME="$work/xdg-choice" run install opencode --global --command /bin/ov-mcp --toolsets=bogus
+expect_eq "opencode with a bad toolset: status" "$rc" 1
+[[ -e "$work/xdg-choice" ]] && fail "opencode with a bad toolset: a file was written"
+XDG_CONFIG_HOME="$work/xdg-choice" run install opencode --global --command /bin/ov-mcp --tools " PeopleGet" \
+  --enable-writes --toolsets=teams,people --toolsets teams
+expect_eq "opencode with a choice: status" "$rc" 0
+[[ $out == *"  Command: /bin/ov-mcp serve --enable-writes --toolsets=teams,people --tools=PeopleGet"$'\n'* ]] ||
+  fail "opencode with a choice: $out"
+content "$work/xdg-choice/opencode/opencode.json"
+expect_eq "opencode with a choice: file" "$REPLY" '{
+  "mcp": {
+    "varnetis": {
+      "command": [
+        "/bin/ov-mcp",
+        "serve",
+        "--enable-writes",
+        "--toolsets=teams,people",
+        "--tools=PeopleGet"
+      ],
+      "type": "local"
+    }
+  }
+}
+'
+
 report_failures
 echo "install end-to-end: all checks passed"

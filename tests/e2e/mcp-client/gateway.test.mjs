@@ -115,6 +115,34 @@ test('answers a write tool without --enable-writes with invalid params', async (
   await client.close();
 });
 
+test('a server given a choice of tools lists only those and refuses the others as unknown', async () => {
+  const full = await connect(['--enable-writes']);
+  const all = (await full.client.listTools()).tools;
+  await full.client.close();
+
+  const { client, stderr } = await connect(['--toolsets=people', '--tools=AuditLogLogs,AssetsDelete', '--enable-writes']);
+  const { tools } = await client.listTools();
+  assert.deepEqual(
+    tools.map((t) => t.name),
+    ['AssetsDelete', 'AuditLogLogs', 'PeopleGet', 'PeopleList', 'PeoplePatch', 'PeoplePut', 'PersonAppsList'],
+  );
+  // Each entry as the full list has it.
+  for (const t of tools) assert.deepEqual(t, all.find((a) => a.name === t.name));
+
+  const echo = JSON.parse(text(await client.callTool({ name: 'PeopleGet', arguments: { id: '7' } })));
+  assert.equal(echo.target, '/api/people/v1/7');
+  for (const name of ['AssetsGet', 'PeopleTeam', 'ContractsDelete']) {
+    await assert.rejects(client.callTool({ name, arguments: { id: '42' } }), (err) => {
+      assert.ok(err instanceof McpError);
+      assert.equal(err.code, -32602);
+      assert.match(err.message, new RegExp(`tool '${name}' not found: tool not found`));
+      return true;
+    });
+  }
+  await client.close();
+  assert.equal(stderr(), '');
+});
+
 test('sends write bodies as JSON when writes are enabled', async () => {
   const { client } = await connect(['--enable-writes']);
   const echo = JSON.parse(text(await client.callTool({ name: 'AssetsDelete', arguments: { id: 42 } })));
