@@ -67,8 +67,9 @@ Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit&
       return {};
     }
     if (taken.error().Is(sys::kLocked)) {
-      return Fail("lock " + path + ": another ov-mcp run is still editing it after " +
-                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(lockWait).count()) + " seconds");
+      const auto ms = lockWait.count();
+      const std::string waited = ms % 1000 == 0 ? std::to_string(ms / 1000) + "s" : std::to_string(ms) + "ms";
+      return Fail("lock " + path + ": another ov-mcp run is still editing it (waited " + waited + ")");
     }
     // Without a lock file (a read-only folder) the write that follows says what is wrong.
     return {};
