@@ -39,6 +39,28 @@ void checkOthersKept(const jsonc::Value& before, const jsonc::Value& after, std:
   }
 }
 
+// Whether `small` is `big` with some bytes taken out.
+bool onlyBytesRemoved(std::string_view big, std::string_view small) {
+  std::size_t at = 0;
+  for (char c : big) {
+    if (at < small.size() && small[at] == c) ++at;
+  }
+  return at == small.size();
+}
+
+void checkRemoval(std::string_view content, const jsonc::Value& doc, const std::string& containerKey,
+                  const std::string& serverName) {
+  const auto removed = install::removeServerEntry(content, containerKey, serverName);
+  check(removed.has_value());
+  if (removed->count == 0) return;
+  auto out = jsonc::Parse(removed->content);
+  check(out.has_value());
+  check(onlyBytesRemoved(content, removed->content));
+  check(jsonc::Comments(*out) == jsonc::Comments(doc));
+  jsonc::Member* container = install::findMember(*out, containerKey);
+  check(container != nullptr && install::findMember(container->value, utf8::Sanitize(serverName)) == nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto original = jsonc::Parse(content);
   if (original) check(jsonc::Serialize(*original) == content);
+  if (original && original->kind == jsonc::Value::Kind::Object)
+    checkRemoval(content, *original, containerKey, serverName);
 
   static const json::Value entry = {
       {"command", "ov-mcp"}, {"args", {"serve", "--enable-writes"}}, {"env", json::Value::object()}};
@@ -81,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   value.after.clear();
   const auto parsed = json::Parse(jsonc::Serialize(value));
   check(parsed.has_value() && *parsed == entry);
+  checkRemoval(*patched, *out, containerKey, serverName);
   return 0;
 }

@@ -1,3 +1,4 @@
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "credstore/store.hpp"
 #include "platform/sys/console.hpp"
 #include "platform/sys/process.hpp"
+#include "platform/sys/standard_streams.hpp"
 #include "platform/text/chars.hpp"
 #include "platform/text/utf8.hpp"
 
@@ -108,6 +110,11 @@ class Login {
   Result<std::string> readSecretFromStdin() {
     sys::UnbufferStdin();
     std::istream& in = inv_.streams.in;
+    if (&in == &std::cin) {
+      if (auto readable = sys::CheckStdinReadable(); !readable) {
+        return Wrap("reading client secret from stdin: ", readable.error());
+      }
+    }
     std::string line;
     for (char c; in.get(c) && c != '\n';) line += c;
     if (in.bad()) return Fail("reading client secret from stdin: input/output error");

@@ -1,5 +1,8 @@
 #include "install/patch.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/text/utf8.hpp"
 
 namespace ovmcp::install {
@@ -36,17 +39,60 @@ jsonc::Value singleMemberObject(std::string_view name, jsonc::Value value) {
   return obj;
 }
 
-// Splits extra text at its first line break that is not inside a block comment: the text on
-// the current line, and the rest from the line break on ("" when there is no line break).
-std::pair<std::string, std::string> splitAtLineEnd(std::string_view extra) {
-  for (std::size_t i = extra.find('\n'); i != std::string_view::npos; i = extra.find('\n', i + 1)) {
-    if (!jsonc::InBlockComment(extra, i)) {
-      std::size_t end = i;
-      if (end > 0 && extra[end - 1] == '\r') --end;  // the CR of a CRLF goes with the line end
-      return {std::string(extra.substr(0, end)), std::string(extra.substr(end))};
+// Where the comments of a run of extra text end: the text after that is white space only (0
+// when there is no comment).
+std::size_t commentsEnd(std::string_view extra) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < extra.size();) {
+    if (extra.substr(i).starts_with("/*")) {
+      const std::size_t close = extra.find("*/", i + 2);
+      i = end = close == std::string_view::npos ? extra.size() : close + 2;
+    } else if (extra.substr(i).starts_with("//")) {
+      const std::size_t lf = extra.find('\n', i + 2);
+      i = end = lf == std::string_view::npos ? extra.size() : lf + 1;
+    } else {
+      ++i;
     }
   }
-  return {std::string(extra), std::string()};
+  return end;
+}
+
+// The white space in front of the first comment of a run of extra text (all of it when there
+// is none). Outside comments, extra text holds no "/".
+std::size_t leadingSpace(std::string_view extra) { return std::min(extra.find('/'), extra.size()); }
+
+// The extra texts inside a value, in file order, without the value's own text around it.
+void innerExtras(const jsonc::Value& v, std::vector<std::string_view>& out) {
+  for (const auto& m : v.members) {
+    out.push_back(m.name.before);
+    out.push_back(m.name.after);
+    out.push_back(m.value.before);
+    innerExtras(m.value, out);
+    out.push_back(m.value.after);
+  }
+  for (const auto& e : v.elements) {
+    out.push_back(e.before);
+    innerExtras(e, out);
+    out.push_back(e.after);
+  }
+  if (v.kind == jsonc::Value::Kind::Object || v.kind == jsonc::Value::Kind::Array) out.push_back(v.closing);
+}
+
+// The comments among the removed text, each with the white space in front of it.
+std::string keptComments(const std::vector<std::string_view>& extras) {
+  std::string kept;
+  for (std::string_view e : extras) kept += e.substr(0, commentsEnd(e));
+  return kept;
+}
+
+// `kept` then `rest`; when `kept` ends a line of its own (a line comment) and `rest` goes on
+// with white space to a line end, that line held only the removed member and goes with it.
+std::string joinLines(std::string kept, std::string_view rest) {
+  if (kept.ends_with('\n')) {
+    const std::size_t lf = rest.find('\n');
+    if (lf != std::string_view::npos && lf < leadingSpace(rest)) rest.remove_prefix(lf + 1);
+  }
+  return kept + std::string(rest);
 }
 
 }  // namespace
@@ -89,40 +135,70 @@ bool removeObjectMember(jsonc::Value& object, std::string_view name) {
   jsonc::Member* m = findMember(object, name);
   if (m == nullptr) return false;
   const auto at = static_cast<std::size_t>(m - object.members.data());
-  // A member on a line of its own takes its lines along: what stands in front of it on the
-  // previous token's line stays (a comment after the comma before it), and so does what
-  // follows the end of its own line. A member that shares its line leaves its place to the
-  // next one.
-  const std::string leading = m->name.before;
-  auto [keep, own] = splitAtLineEnd(leading);
-  if (own.empty()) keep.clear();
-  const bool hasNext = at + 1 < object.members.size();
-  std::string& next = hasNext ? object.members[at + 1].name.before : object.closing;
-  const auto [restOfItsLine, afterItsLine] = splitAtLineEnd(next);
-  if (!afterItsLine.empty()) {
-    next = keep + afterItsLine;
-  } else if (hasNext) {
-    next = leading;
+  const bool last = at + 1 == object.members.size();
+  // The name, the value and one comma go, with the white space that only they used; every
+  // comment between them stays where it stood among the remaining members.
+  std::vector<std::string_view> removed;
+  if (last && !object.trailingComma && at > 0) {
+    // The comma in front of it goes: the previous member ends as before the member was added,
+    // and the text that followed the member (a comment on its line, the closing brace's
+    // line) follows the previous member again.
+    jsonc::Member& prev = object.members[at - 1];
+    removed = {m->name.before, m->name.after, m->value.before};
+    innerExtras(m->value, removed);
+    removed.push_back(m->value.after);
+    object.closing = prev.value.after + joinLines(keptComments(removed), object.closing);
+    prev.value.after.clear();
   } else {
-    // A line comment kept in front of the brace needs its line end.
-    next = keep.find("//") != std::string::npos ? keep + "\n" : keep;
+    // The comma after it goes (there is none for an only member). What stood in front of
+    // the member stays, less the white space in front of its name when the closing brace
+    // follows; a next member takes the member's place.
+    const std::string& leading = m->name.before;
+    const std::size_t headEnd = commentsEnd(leading);
+    const std::string_view head = std::string_view(leading).substr(0, headEnd);
+    const std::string_view indent = std::string_view(leading).substr(headEnd);
+    removed = {m->name.after, m->value.before};
+    innerExtras(m->value, removed);
+    removed.push_back(m->value.after);
+    std::string kept = keptComments(removed);
+    std::string& next = last ? object.closing : object.members[at + 1].name.before;
+    const std::size_t space = leadingSpace(next);
+    const bool commentFollows = space < next.size();
+    const bool startsLine = head.ends_with('\n') || indent.find('\n') != std::string_view::npos;
+    std::string merged;
+    if (!last) {
+      // The next member takes the removed one's place, and its white space goes; it stays
+      // only where it leads to a comment that would otherwise touch what is in front.
+      std::string_view rest = next;
+      if (kept.empty() && !(indent.empty() && commentFollows)) rest.remove_prefix(space);
+      if (!kept.empty()) kept.erase(0, leadingSpace(kept));
+      merged = leading + joinLines(kept, rest);
+    } else if (kept.empty() && startsLine && commentFollows && next.substr(0, space).find('\n') == std::string::npos) {
+      // A comment after the member on its line keeps the member's indentation.
+      merged = std::string(head) + std::string(indent.substr(indent.rfind('\n') + 1)) + next.substr(space);
+    } else {
+      merged = std::string(head) + joinLines(kept, next);
+    }
+    next = std::move(merged);
   }
   object.members.erase(object.members.begin() + static_cast<std::ptrdiff_t>(at));
   if (object.members.empty()) object.trailingComma = false;
   return true;
 }
 
-Result<std::optional<std::string>> removeServerEntry(std::string_view content, std::string_view containerKey,
-                                                     std::string_view serverName) {
+Result<Removal> removeServerEntry(std::string_view content, std::string_view containerKey,
+                                  std::string_view serverName) {
   auto doc = jsonc::Parse(content);
   if (!doc) return Fail(doc.error());
   if (doc->kind != jsonc::Value::Kind::Object) return Fail("top-level value is not an object");
+  Removal out;
   jsonc::Member* container = findMember(*doc, containerKey);
-  if (container == nullptr || container->value.kind != jsonc::Value::Kind::Object ||
-      !removeObjectMember(container->value, utf8::Sanitize(serverName))) {
-    return std::optional<std::string>();
-  }
-  return std::optional<std::string>(jsonc::Serialize(*doc));
+  if (container == nullptr || container->value.kind != jsonc::Value::Kind::Object) return out;
+  // Every member of the name goes: readers disagree on which of two twins counts.
+  const std::string name = utf8::Sanitize(serverName);
+  while (removeObjectMember(container->value, name)) ++out.count;
+  if (out.count > 0) out.content = jsonc::Serialize(*doc);
+  return out;
 }
 
 Result<std::string> patchServerEntry(std::string_view content, std::string_view containerKey,

@@ -25,14 +25,19 @@ jsonc::Member* findMember(jsonc::Value& object, std::string_view name);
 // last member's trailing comma, if any, becomes the separator; the closing text follows.
 void setObjectMember(jsonc::Value& object, std::string_view name, jsonc::Value value);
 
-// Removes the first member named `name`; false when there is none. The member goes with its
-// own text (from the text in front of its name to the text after its value) and one comma;
-// every other byte stays. An object left empty keeps the text in front of its brace.
+// Removes the first member named `name`; false when there is none. The name, the value and
+// one comma go, with the white space that only they used; every comment stays, where it stood
+// among the remaining members. Undoes setObjectMember's adding of a member byte for byte
+// (apart from a trailing comma that became the separator, which goes).
 bool removeObjectMember(jsonc::Value& object, std::string_view name);
 
-// The content without containerKey -> serverName, or nothing when there is no such entry.
-Result<std::optional<std::string>> removeServerEntry(std::string_view content, std::string_view containerKey,
-                                                     std::string_view serverName);
+struct Removal {
+  std::string content;  // the new content; empty when nothing was removed
+  int count = 0;        // how many members of the name there were
+};
+
+// The content without any member containerKey -> serverName.
+Result<Removal> removeServerEntry(std::string_view content, std::string_view containerKey, std::string_view serverName);
 
 // The content with `entry` stored under containerKey -> serverName.
 Result<std::string> patchServerEntry(std::string_view content, std::string_view containerKey,

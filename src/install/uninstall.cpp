@@ -6,30 +6,41 @@
 #include "install/delegate.hpp"
 #include "install/patch.hpp"
 #include "install/write.hpp"
-#include "platform/sys/files.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::install {
 namespace {
 
+bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
+
 Result<void> removeFromFile(const Agent& agent, const installConfig& cfg) {
   auto path = agent.configPath(cfg);
   if (!path) return Fail(path.error());
   std::ostream& out = outStream(cfg);
-  auto content = sys::ReadFile(*path);
-  if (!content) {
-    if (!content.error().Is(sys::kNotExist)) return Wrap("read " + *path + ": ", content.error());
+  bool missing = false;
+  int removed = 0;
+  auto written = editFile(*path, agent.newFileMode,
+                          [&](const std::optional<std::string>& content) -> Result<std::optional<std::string>> {
+                            missing = !content;
+                            removed = 0;
+                            // A blank file holds no servers, as install reads it.
+                            if (!content || blank(*content)) return std::optional<std::string>();
+                            auto edited = removeServerEntry(*content, agent.containerKey, cfg.serverName);
+                            if (!edited) return Wrap("update " + *path + ": ", edited.error());
+                            removed = edited->count;
+                            if (removed == 0) return std::optional<std::string>();
+                            return std::optional<std::string>(std::move(edited->content));
+                          });
+  if (!written) return Fail(written.error());
+  if (missing) {
     out << "Nothing to remove: " << *path << " does not exist\n";
-    return {};
-  }
-  auto removed = removeServerEntry(*content, agent.containerKey, cfg.serverName);
-  if (!removed) return Wrap("update " + *path + ": ", removed.error());
-  if (!*removed) {
+  } else if (removed == 0) {
     out << "Nothing to remove: no " << cfg.serverName << " server in " << *path << "\n";
-    return {};
+  } else if (removed == 1) {
+    out << "Removed " << cfg.serverName << " from " << *path << "\n";
+  } else {
+    out << "Removed " << cfg.serverName << " from " << *path << " (" << removed << " entries of that name)\n";
   }
-  if (auto written = writeBytes(*path, **removed, agent.newFileMode); !written) return written;
-  out << "Removed " << cfg.serverName << " from " << *path << "\n";
   out.flush();
   return {};
 }

@@ -1,6 +1,7 @@
 #include "install/write.hpp"
 
 #include <ostream>
+#include <string>
 
 #include "install/patch.hpp"
 #include "platform/sys/files.hpp"
@@ -17,6 +18,13 @@ Result<std::string> renderConfig(const std::string& path, std::string_view conta
                                  std::string_view serverName) {
   auto content = sys::ReadFile(path);
   if (!content && !content.error().Is(sys::kNotExist)) return Wrap("read " + path + ": ", content.error());
+  return renderContent(path, content ? std::optional<std::string>(std::move(*content)) : std::nullopt, containerKey,
+                       entry, serverName);
+}
+
+Result<std::string> renderContent(const std::string& path, const std::optional<std::string>& content,
+                                  std::string_view containerKey, const json::Value& entry,
+                                  std::string_view serverName) {
   if (!content || blank(*content)) {
     json::Value doc = json::Value::object();
     doc[std::string(containerKey)][std::string(serverName)] = entry;
@@ -48,12 +56,58 @@ Result<void> writeBytes(const std::string& path, std::string_view content, unsig
   return {};
 }
 
+Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit& edit,
+                      std::chrono::milliseconds lockWait) {
+  std::optional<sys::FileLock> lock;
+  // Taken before the first read where the folder exists already; else once it is made.
+  auto takeLock = [&]() -> Result<void> {
+    auto taken = sys::LockFile(path, lockWait);
+    if (taken) {
+      lock = std::move(*taken);
+      return {};
+    }
+    if (taken.error().Is(sys::kLocked)) {
+      const auto ms = lockWait.count();
+      const std::string waited = ms % 1000 == 0 ? std::to_string(ms / 1000) + "s" : std::to_string(ms) + "ms";
+      return Fail("lock " + path + ": another ov-mcp run is still editing it (waited " + waited + ")");
+    }
+    // Without a lock file (a read-only folder) the write that follows says what is wrong.
+    return {};
+  };
+  if (auto taken = takeLock(); !taken) return Fail(taken.error());
+  constexpr int kAttempts = 5;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    auto version = sys::ReadFileVersion(path);
+    if (!version) return Wrap("read " + path + ": ", version.error());
+    auto edited = edit(version->exists ? std::optional<std::string>(version->content) : std::nullopt);
+    if (!edited) return Fail(edited.error());
+    if (!*edited) return false;
+    if (auto made = sys::MkdirAll(sys::path::Dir(path), 0755); !made) {
+      return Wrap("create parent directory for " + path + ": ", made.error());
+    }
+    if (!lock) {
+      if (auto taken = takeLock(); !taken) return Fail(taken.error());
+      if (lock) continue;  // read again, now in turn
+    }
+    auto mode = fileModeForWrite(path, defaultMode);
+    if (!mode) return Fail(mode.error());
+    auto written = sys::WriteFileAtomic(path, **edited, *mode, &*version);
+    if (written) return true;
+    if (!written.error().Is(sys::kChanged)) return Wrap("write " + path + ": ", written.error());
+  }
+  return Fail("write " + path + ": another program kept changing it while it was being edited; try again");
+}
+
 Result<void> writeServerEntry(const std::string& path, std::string_view containerKey, const json::Value& entry,
                               unsigned defaultMode, std::string_view serverName, std::ostream& out,
                               std::string_view doneMessage) {
-  auto content = renderConfig(path, containerKey, entry, serverName);
-  if (!content) return Fail(content.error());
-  if (auto written = writeBytes(path, *content, defaultMode); !written) return written;
+  auto written =
+      editFile(path, defaultMode, [&](const std::optional<std::string>& content) -> Result<std::optional<std::string>> {
+        auto rendered = renderContent(path, content, containerKey, entry, serverName);
+        if (!rendered) return Fail(rendered.error());
+        return std::optional<std::string>(std::move(*rendered));
+      });
+  if (!written) return Fail(written.error());
   out << doneMessage;
   out.flush();
   return {};

@@ -176,6 +176,95 @@ TEST_F(FileAgents, UninstallRemovesOnlyItsEntryAndRefusesWhatItCannotRead) {
   EXPECT_EQ(readFile(path), broken);
 }
 
+// A blank file holds no servers (install writes a fresh document into it); a name written
+// twice loses both members, and the message says so.
+TEST_F(FileAgents, UninstallReadsABlankFileAsNoServersAndRemovesEveryTwin) {
+  const std::string path = work / ".cursor/mcp.json";
+  for (const std::string blank : {"", " \n\t\r\n"}) {
+    out.str("");
+    writeFile(path, blank);
+    ASSERT_TRUE(runUninstall(request("cursor")));
+    EXPECT_EQ(out.str(), "Nothing to remove: no varnetis server in " + path + "\n");
+    EXPECT_EQ(readFile(path), blank);
+  }
+  out.str("");
+  writeFile(path, "{\"mcpServers\": {\"varnetis\": 1, \"mine\": 2, \"varnetis\": 3}}\n");
+  ASSERT_TRUE(runUninstall(request("cursor")));
+  EXPECT_EQ(out.str(), "Removed varnetis from " + path + " (2 entries of that name)\n");
+  EXPECT_EQ(readFile(path), "{\"mcpServers\": {\"mine\": 2}}\n");
+}
+
+#ifndef _WIN32
+// Symbolic links on Windows need a privilege that most users lack.
+// Whatever shape the link to the config has, install and uninstall write the file that the
+// system reads through it, and leave the link and every other file alone.
+TEST_F(FileAgents, InstallAndUninstallWriteTheFileALinkLeadsTo) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> links;  // link (under work) -> target
+    std::string real;                                        // the file read through the link
+  };
+  const std::string far = work / "far";
+  const std::vector<Case> cases = {
+      {"relative", {{".cursor/mcp.json", "real.json"}}, ".cursor/real.json"},
+      {"absolute", {{".cursor/mcp.json", far + "/real.json"}}, "far/real.json"},
+      {"chained", {{".cursor/mcp.json", "a.json"}, {".cursor/a.json", "../far/b.json"}}, "far/b.json"},
+      {"dot-dot after a linked folder",
+       {{".cursor/hop", far + "/deep"}, {".cursor/mcp.json", "hop/../real.json"}},
+       "far/real.json"},
+      {"absolute with dot-dot after a linked folder",
+       {{".cursor/hop", far + "/deep"}, {".cursor/mcp.json", work / ".cursor/hop/../real.json"}},
+       "far/real.json"},
+      {"linked folder", {{".cursor", "far/deep"}, {"far/deep/mcp.json", "../real.json"}}, "far/real.json"},
+  };
+  const std::string config = work / ".cursor/mcp.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(work / ".cursor");
+    fs::remove_all(far);
+    fs::create_directories(far + "/deep");
+    fs::create_directories(work / ".cursor");
+    for (const auto& [link, target] : c.links) {
+      if (link == ".cursor") fs::remove(work / ".cursor");
+      fs::create_symlink(target, work / link);
+    }
+    // Decoys where a link followed by text would land.
+    writeFile(work / ".cursor/real.json", "decoy\n");
+    writeFile(far + "/deep/real.json", "decoy\n");
+    writeFile(work / c.real, "{\"mcpServers\": {\"mine\": 1}}\n");
+
+    ASSERT_TRUE(runInstall(request("cursor")));
+    EXPECT_TRUE(fs::is_symlink(config));
+    EXPECT_NE(readFile(config).find("\"varnetis\""), std::string::npos);
+    EXPECT_EQ(readFile(config), readFile(work / c.real));
+    for (const std::string& decoy : {work / ".cursor/real.json", far + "/deep/real.json"}) {
+      if (fs::equivalent(decoy, work / c.real)) continue;
+      EXPECT_EQ(readFile(decoy), "decoy\n") << decoy;
+    }
+    ASSERT_TRUE(runUninstall(request("cursor")));
+    EXPECT_EQ(readFile(work / c.real), "{\"mcpServers\": {\"mine\": 1}}\n");
+    EXPECT_TRUE(fs::is_symlink(config));
+  }
+
+  // A dangling link gets its target made; a loop is refused before anything is written.
+  fs::remove_all(work / ".cursor");
+  fs::create_directories(work / ".cursor");
+  fs::create_symlink("later.json", config);
+  ASSERT_TRUE(runUninstall(request("cursor")));
+  EXPECT_FALSE(fs::exists(work / ".cursor/later.json"));
+  ASSERT_TRUE(runInstall(request("cursor")));
+  EXPECT_NE(readFile(work / ".cursor/later.json").find("\"varnetis\""), std::string::npos);
+  fs::remove(config);
+  fs::create_symlink("loop.json", config);
+  fs::create_symlink("mcp.json", work / ".cursor/loop.json");
+  for (auto* run : {&runInstall, &runUninstall}) {
+    auto got = (*run)(request("cursor"));
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().message(), "read " + config + ": too many levels of symbolic links");
+  }
+}
+#endif
+
 TEST_F(FileAgents, AnExistingFileKeepsItsMode) {
   writeFile(home / ".copilot/mcp-config.json", "{}\n", 0644);
   writeFile(work / ".cursor/mcp.json", "{}\n", 0600);

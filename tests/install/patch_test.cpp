@@ -70,11 +70,11 @@ TEST(RemoveServerEntry, Fixtures) {
     missing.replace_extension(".missing");
     if (fs::exists(out)) {
       ASSERT_TRUE(got) << got.error().message();
-      ASSERT_TRUE(got->has_value());
-      EXPECT_EQ(**got, readFile(out.string()));
+      ASSERT_GT(got->count, 0);
+      EXPECT_EQ(got->content, readFile(out.string()));
     } else if (fs::exists(missing)) {
       ASSERT_TRUE(got) << got.error().message();
-      EXPECT_FALSE(got->has_value());
+      EXPECT_EQ(got->count, 0);
     } else {
       ASSERT_FALSE(got);
       auto patched = patchServerEntry(content, "mcpServers", "varnetis", fixtureEntry());
@@ -132,6 +132,105 @@ TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
     }
   }
   EXPECT_GT(patched, 1500);
+}
+
+// Whether `small` is `big` with some bytes taken out.
+bool onlyBytesRemoved(std::string_view big, std::string_view small) {
+  std::size_t at = 0;
+  for (char c : big) {
+    if (at < small.size() && small[at] == c) ++at;
+  }
+  return at == small.size();
+}
+
+// Installing into a file and removing the entry again gives back the file, comments where
+// they stood; the comments that install had to put after its entry (on the line of the member
+// before, in an empty container, in front of the closing brace) come back to their places.
+TEST(RemoveServerEntry, UndoesAnInstallByteForByte) {
+  const std::vector<std::string> cases = {
+      "{\n  \"mcpServers\": {\n    \"a\": {} // note a\n  }\n}\n",
+      "{\n  \"mcpServers\": {\n    \"a\": {}, // note a\n    \"b\": 1 /* note b */\n  }\n}\n",
+      "{\"mcpServers\": { // none yet\n}}\n",
+      "{\"mcpServers\": {/* none yet */}}\n",
+      "{\"mcpServers\": {\n  // none yet\n}}\n",
+      "{\r\n  \"mcpServers\": {\r\n    \"a\": 1 // note a\r\n  }\r\n}\r\n",
+      "{\r\n  \"mcpServers\": {\r\n    \"a\": 1 /* about a */ /* 2-\r\n    line */\r\n  }\r\n}\r\n",
+      "{\"mcpServers\": {\"a\": 1 /* x */ // y\n}}\n",
+      "{\"mcpServers\": {\"a\": 1}} // after\n",
+      "{\n  \"mcpServers\": {\n    \"a\": 1\n    // the last word\n  }\n}\n",
+      "{\"mcpServers\": {\"a\": [1, 2] /* list */}, \"x\": 1}\n",
+  };
+  for (const std::string& original : cases) {
+    auto installed = patchServerEntry(original, "mcpServers", "varnetis", fixtureEntry());
+    ASSERT_TRUE(installed) << original;
+    auto removed = removeServerEntry(*installed, "mcpServers", "varnetis");
+    ASSERT_TRUE(removed) << *installed;
+    EXPECT_EQ(removed->count, 1);
+    EXPECT_EQ(removed->content, original) << "installed:\n" << *installed;
+  }
+}
+
+// Every member of the name goes, however its name is written, and the count says how many.
+TEST(RemoveServerEntry, RemovesEveryTwin) {
+  const std::string content =
+      "{\"mcpServers\": {\n  \"varnetis\": 1,\n  \"a\": 2,\n  \"varn\\u0065tis\": 3, // second\n  \"varnetis\": "
+      "4\n}}\n";
+  auto got = removeServerEntry(content, "mcpServers", "varnetis");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->count, 3);
+  EXPECT_EQ(got->content, "{\"mcpServers\": {\n  \"a\": 2\n  // second\n}}\n");
+}
+
+// Removing the entry from any document, whatever stands around it: the result parses, only
+// bytes were taken out, the entry is gone and every comment is still there. Where install added
+// the entry and changed nothing else, removing it gives back the document.
+TEST(RemoveServerEntry, KeepsEveryCommentOfRandomDocuments) {
+  testsupport::RandomDocument gen(11);
+  int roundTrips = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string doc = gen.objectDocument();
+    if (i % 2 == 0) {
+      // A container with members around the entry, on lines of their own or not.
+      std::string container = "{" + gen.extra();
+      const int before = i % 3, after = i % 5 % 3;
+      for (int k = 0; k < before; ++k)
+        container += "\"m" + std::to_string(k) + "\":" + gen.value(2) + "," + gen.extra();
+      container += "\"varnetis\"" + gen.extra() + ":" + gen.extra() + gen.value(1) + gen.extra();
+      for (int k = 0; k < after; ++k) container += ",\"n" + std::to_string(k) + "\":" + gen.value(2) + gen.extra();
+      if (i % 7 == 0) container += ",";
+      container += gen.extra() + "}";
+      doc = "{" + gen.extra() + "\"mcpServers\":" + container + "," + doc.substr(doc.find('{') + 1);
+    }
+    auto before = jsonc::Parse(doc);
+    if (!before) continue;
+    auto got = removeServerEntry(doc, "mcpServers", "varnetis");
+    ASSERT_TRUE(got) << doc;
+    if (got->count == 0) continue;
+    auto after = jsonc::Parse(got->content);
+    ASSERT_TRUE(after) << doc << "\n---\n" << got->content << "\n" << after.error().message();
+    EXPECT_TRUE(onlyBytesRemoved(doc, got->content)) << doc << "\n---\n" << got->content;
+    EXPECT_EQ(jsonc::Comments(*after), jsonc::Comments(*before)) << doc << "\n---\n" << got->content;
+    jsonc::Member* container = findMember(*after, "mcpServers");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(findMember(container->value, "varnetis"), nullptr) << got->content;
+
+    // Install into the document without the entry, then remove it again.
+    jsonc::Member* base = findMember(*after, "mcpServers");
+    const jsonc::Value& c = base->value;
+    const bool installChangesOnlyTheEntry =
+        !c.trailingComma &&
+        (c.members.empty() || c.members.front().name.before.find('/') == std::string::npos ||
+         c.members.front().name.before.find('\n') == std::string::npos) &&
+        got->content.ends_with('\n');
+    if (!installChangesOnlyTheEntry) continue;
+    auto installed = patchServerEntry(got->content, "mcpServers", "varnetis", fixtureEntry());
+    ASSERT_TRUE(installed);
+    auto undone = removeServerEntry(*installed, "mcpServers", "varnetis");
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->content, got->content) << "installed:\n" << *installed;
+    ++roundTrips;
+  }
+  EXPECT_GT(roundTrips, 50);
 }
 
 TEST(SetObjectMember, NamesAreWrittenWithOnlyTheEscapesJsonNeeds) {

@@ -1,17 +1,30 @@
 #include "install/write.hpp"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
 #endif
+#ifdef __linux__
+#include <sys/xattr.h>
+
+#include <cerrno>
+#endif
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "install/patch.hpp"
 #include "install/test_support.hpp"
+#include "platform/sys/files.hpp"
 #include "platform/sys/os_error.hpp"
 
 namespace ovmcp::install {
@@ -174,7 +187,16 @@ TEST_F(WriteServerEntry, OnlyRegularFilesAreReadOrReplaced) {
   fs::create_symlink("/dev/null", dir / "null.json");
   fs::create_symlink("/dev/zero", dir / "zero.json");
   ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
-  for (const std::string name : {"null.json", "zero.json", "fifo.json"}) {
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = dir / "sock.json";
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  sockPath.copy(addr.sun_path, sockPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ::close(sock);
+  for (const std::string name : {"null.json", "zero.json", "fifo.json", "sock.json"}) {
     auto got = write(dir / name, out);
     ASSERT_FALSE(got) << name;
     EXPECT_EQ(got.error().message(), "read " + (dir / name) + ": not a regular file");
@@ -238,6 +260,145 @@ TEST_F(WriteServerEntry, AReadOnlyConfigIsRefusedAndKept) {
   EXPECT_EQ(modeOf(path), 0444u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "temporary file left";
   EXPECT_EQ(out.str(), "");
+}
+#endif
+
+// The edit of a test: adds the entry to whatever content it is given, after `sideEffect`
+// (another program at work between the read and the write) has run for that call.
+struct CountingEdit {
+  std::function<void(int call)> sideEffect;
+  int calls = 0;
+  Result<std::optional<std::string>> operator()(const std::optional<std::string>& content) {
+    sideEffect(++calls);
+    auto patched = patchServerEntry(content.value_or("{}"), "mcpServers", "varnetis", kEntry);
+    if (!patched) return Fail(patched.error());
+    return std::optional<std::string>(*patched);
+  }
+};
+
+#ifndef _WIN32
+// The ways other programs write a file while a run has read it: editors save atomically
+// (a new file renamed over the old), others rewrite it in place; an in-place rewrite of the
+// same size within the same clock tick shows only in the content.
+TEST_F(WriteServerEntry, AFileChangedAfterItWasReadIsReadAndEditedAgain) {
+  const std::string theirs = "{\"mcpServers\": {\"theirs\": 1}}\n";
+  const std::string mine = "{\"mcpServers\": {\"mine__\": 1}}\n";
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"atomic save",
+       [&](const std::string& path) {
+         writeFile(path + ".new", theirs);
+         fs::rename(path + ".new", path);
+       }},
+      {"in place", [&](const std::string& path) { writeFile(path, theirs); }},
+      {"in place, same size and time",
+       [&](const std::string& path) {
+         struct stat st {};
+         ::stat(path.c_str(), &st);
+         writeFile(path, theirs);
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "mcp.json";
+    writeFile(path, mine);
+    CountingEdit edit{[&](int call) {
+      if (call == 1) c.write(path);
+    }};
+    auto got = editFile(path, 0644, std::ref(edit));
+    ASSERT_TRUE(got) << got.error().message();
+    EXPECT_EQ(edit.calls, 2);
+    EXPECT_EQ(readFile(path), patchServerEntry(theirs, "mcpServers", "varnetis", kEntry).value());
+  }
+}
+#endif
+
+TEST_F(WriteServerEntry, AFileThatKeepsChangingIsLeftToTheOtherProgram) {
+  const std::string path = dir / "mcp.json";
+  writeFile(path, "{}\n");
+  CountingEdit edit{[&](int call) { writeFile(path, "{\"n\": " + std::to_string(call) + "}\n"); }};
+  auto got = editFile(path, 0644, std::ref(edit));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(),
+            "write " + path + ": another program kept changing it while it was being edited; try again");
+  EXPECT_EQ(readFile(path), "{\"n\": " + std::to_string(edit.calls) + "}\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "file left behind";
+}
+
+// Runs take turns on a file; one that waits too long gives up, naming the file, and leaves it
+// as it was.
+TEST_F(WriteServerEntry, ARunWaitsForTheLockOfAnotherAndGivesUpNamingTheFile) {
+  const std::string path = dir / "mcp.json";
+  writeFile(path, "{}\n");
+  auto held = sys::LockFile(path, std::chrono::milliseconds(0));
+  ASSERT_TRUE(held) << held.error().message();
+  CountingEdit edit{[](int) {}};
+  auto got = editFile(path, 0644, std::ref(edit), std::chrono::milliseconds(50));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), "lock " + path + ": another ov-mcp run is still editing it (waited 50ms)");
+  EXPECT_EQ(edit.calls, 0);
+  EXPECT_EQ(readFile(path), "{}\n");
+  held->Release();
+  ASSERT_TRUE(editFile(path, 0644, std::ref(edit), std::chrono::milliseconds(50)));
+  EXPECT_EQ(edit.calls, 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "lock file left";
+}
+
+// A run that was killed while writing leaves its temporary file; the next run on the same file
+// removes it, and nothing that is not one.
+TEST_F(WriteServerEntry, TheNextRunRemovesWhatAKilledRunLeft) {
+  const std::string path = dir / "mcp.json";
+  writeFile(path, "{}\n");
+  const std::vector<std::string> leftovers = {".mcp.json.tmp0123456789ab", ".mcp.json.tmpffffffffffff"};
+  const std::vector<std::string> others = {".mcp.json.tmp0123456789zz", ".mcp.json.tmp0123456789abc",
+                                           ".other.json.tmp0123456789ab", "mcp.json.tmp0123456789ab"};
+  for (const auto& n : leftovers) writeFile(dir / n, "half a file");
+  for (const auto& n : others) writeFile(dir / n, "someone else's");
+  ASSERT_TRUE(write(path, out));
+  for (const auto& n : leftovers) EXPECT_FALSE(fs::exists(dir / n)) << n;
+  for (const auto& n : others) EXPECT_EQ(readFile(dir / n), "someone else's") << n;
+}
+
+#ifdef __linux__
+// As an editor's safe save does: user attributes and the access control list (here granting
+// another user read and write) stay on the file.
+TEST_F(WriteServerEntry, ExtendedAttributesAndTheAccessControlListAreKept) {
+  const std::string path = dir / "mcp.json";
+  writeFile(path, "{}\n", 0640);
+  const std::string note = "kept by ov-mcp";
+  if (::setxattr(path.c_str(), "user.ovmcp.note", note.data(), note.size(), 0) != 0) {
+    GTEST_SKIP() << "the file system of " << dir.path() << " takes no user extended attributes: " << errno;
+  }
+  // The kernel's form of an access control list: a version, then (tag, permissions, id).
+  auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    std::string e(8, '\0');
+    std::memcpy(e.data(), &tag, 2);
+    std::memcpy(e.data() + 2, &perm, 2);
+    std::memcpy(e.data() + 4, &id, 4);
+    return e;
+  };
+  const std::uint32_t version = 2;
+  std::string acl(reinterpret_cast<const char*>(&version), 4);
+  acl += entry(0x01, 6, ~0u) + entry(0x02, 6, 4242) + entry(0x04, 4, ~0u) + entry(0x10, 6, ~0u) + entry(0x20, 0, ~0u);
+  const bool hasAcl = ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  const unsigned modeBefore = modeOf(path);
+
+  ASSERT_TRUE(write(path, out));
+  std::string got(64, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), "user.ovmcp.note", got.data(), got.size());
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(got.substr(0, static_cast<std::size_t>(n)), note);
+  EXPECT_EQ(modeOf(path), modeBefore);
+  if (!hasAcl) GTEST_SKIP() << "the file system of " << dir.path() << " takes no access control lists";
+  std::string gotAcl(256, '\0');
+  const ssize_t m = ::getxattr(path.c_str(), "system.posix_acl_access", gotAcl.data(), gotAcl.size());
+  ASSERT_GE(m, 0);
+  EXPECT_EQ(gotAcl.substr(0, static_cast<std::size_t>(m)), acl);
 }
 #endif
 

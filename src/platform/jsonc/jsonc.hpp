@@ -56,6 +56,10 @@ std::string Serialize(const Value& v);
 // escaped, bytes that are not UTF-8 written as U+FFFD, everything else as it is.
 Value String(std::string_view text);
 
+// Every comment of a value and of the extra text around it, in file order, each exactly as
+// written (a line comment with its line feed).
+std::vector<std::string> Comments(const Value& v);
+
 // Whether byte `pos` of a run of extra text (as Parse produced it) lies inside a block comment.
 bool InBlockComment(std::string_view extra, std::size_t pos);
 

@@ -1,10 +1,20 @@
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <copyfile.h>
+#else
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/sys/files.hpp"
 #include "platform/sys/os_error.hpp"
@@ -23,6 +33,11 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now, reporting the error that a deferred write may only show here.
   int close() {
     const int rc = ::close(fd_);
@@ -34,31 +49,24 @@ class Fd {
   int fd_;
 };
 
-// The directory that holds `path`, with every link in it resolved: where the kernel starts a
-// relative link target from. ("a/link/.." is not "a" when "a/link" is a link.)
-std::string realDir(const std::string& path) {
-  const std::string dir = path::Dir(path);
-  char* real = ::realpath(dir.c_str(), nullptr);
-  if (real == nullptr) return dir;
+// The folder part and the last component of a path, as written (no cleaning: "a/link/.." is
+// not "a" when "a/link" is a link).
+std::pair<std::string, std::string> splitLast(const std::string& p) {
+  const std::size_t slash = p.find_last_of('/');
+  if (slash == std::string::npos) return {".", p};
+  return {slash == 0 ? "/" : p.substr(0, slash), p.substr(slash + 1)};
+}
+
+Result<std::string> realPath(const std::string& p) {
+  char* real = ::realpath(p.c_str(), nullptr);
+  if (real == nullptr) return Fail(ErrnoError(errno));
   std::string out = real;
   std::free(real);
   return out;
 }
 
-// Follows the chain of symbolic links at the end of `path` to the file they name, the way the
-// kernel does, so that the file written is the file that was read.
-Result<std::string> resolveLinks(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) return Fail(ErrnoError(errno));
-    target.resize(static_cast<std::size_t>(n));
-    current = path::IsAbs(target) ? path::Clean(target) : path::Join({realDir(current), target});
-  }
-  return Fail(ErrnoError(ELOOP));
+std::string joinReal(const std::string& dir, const std::string& base) {
+  return dir == "/" ? "/" + base : dir + "/" + base;
 }
 
 // Only regular files are read or replaced: a device, a FIFO or a socket under a config's name
@@ -77,26 +85,234 @@ Result<void> writeAll(int fd, std::string_view content) {
   return {};
 }
 
-}  // namespace
-
-Result<std::string> ReadFile(const std::string& path) {
-  // Without blocking: opening a FIFO would otherwise wait for a writer.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return Fail(ErrnoError(errno));
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return Fail(ErrnoError(errno));
-  if (S_ISDIR(st.st_mode)) return Fail(ErrnoError(EISDIR));
-  if (!S_ISREG(st.st_mode)) return Fail(notRegular());
+Result<std::string> readAll(int fd) {
   std::string content;
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail(ErrnoError(errno));
     }
     if (n == 0) return content;
     content.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+// Opens a file for reading as ReadFile does: regular files only, and without blocking on a
+// FIFO. A socket cannot be opened at all (ENXIO), so it is told apart afterwards.
+Result<int> openRegular(const std::string& path, struct stat& st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat info {};
+    if (err == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) return Fail(notRegular());
+    return Fail(ErrnoError(err));
+  }
+  Fd owned(fd);
+  if (::fstat(fd, &st) != 0) return Fail(ErrnoError(errno));
+  if (S_ISDIR(st.st_mode)) return Fail(ErrnoError(EISDIR));
+  if (!S_ISREG(st.st_mode)) return Fail(notRegular());
+  const int kept = fd;
+  (void)owned.release();
+  return kept;
+}
+
+std::int64_t modifiedNs(const struct stat& st) {
+#ifdef __APPLE__
+  return static_cast<std::int64_t>(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+}
+
+bool sameVersion(const FileVersion& a, const FileVersion& b) {
+  if (a.exists != b.exists) return false;
+  if (!a.exists) return true;
+  return a.device == b.device && a.file == b.file && a.size == b.size && a.modified == b.modified &&
+         a.content == b.content;
+}
+
+// The names that a run gives its temporary file and its lock file beside the file `base`.
+std::string tempPrefix(const std::string& base) { return "." + base + ".tmp"; }
+std::string lockName(const std::string& base) { return "." + base + ".ov-mcp-lock"; }
+
+// A temporary file of WriteFileAtomic for `base`: the prefix and twelve lower-case hex digits.
+bool isTempOf(std::string_view name, const std::string& base) {
+  const std::string prefix = tempPrefix(base);
+  if (!name.starts_with(prefix) || name.size() != prefix.size() + 12) return false;
+  return name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Removes the temporary files that killed runs left beside `base` in `dir`. Only called with
+// the lock held: a run that is alive and writing holds it, so every such file is a leftover.
+void removeLeftovers(const std::string& dir, const std::string& base) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d)) {
+    if (isTempOf(e->d_name, base)) names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  for (const auto& n : names) ::unlink(joinReal(dir, n).c_str());
+}
+
+// The extended attributes and access control list of the file at `from` onto the open file
+// `to`, as an editor's safe save keeps them. Attributes that only the system or a privileged
+// process may set (SELinux labels, trusted.*) are left to the system.
+Result<void> copyAttributes(const std::string& from, int to) {
+#ifdef __APPLE__
+  Fd src(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (src.get() < 0) return Fail(ErrnoError(errno));
+  if (::fcopyfile(src.get(), to, nullptr, COPYFILE_ACL | COPYFILE_XATTR) != 0) return Fail(ErrnoError(errno));
+  return {};
+#else
+  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  if (size < 0) {
+    if (errno == ENOTSUP) return {};
+    return Fail(ErrnoError(errno));
+  }
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::listxattr(from.c_str(), names.data(), names.size());
+  if (size < 0) return Fail(ErrnoError(errno));
+  names.resize(static_cast<std::size_t>(size));
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    const bool privileged = name.starts_with("security.") || name.starts_with("trusted.");
+    ssize_t n = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+    if (n < 0) {
+      if (errno == ENODATA || privileged) continue;
+      return Fail(Error("extended attribute " + name + ": " + ErrnoError(errno).message()));
+    }
+    std::string value(static_cast<std::size_t>(n), '\0');
+    n = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+    if (n < 0) {
+      if (errno == ENODATA || privileged) continue;
+      return Fail(Error("extended attribute " + name + ": " + ErrnoError(errno).message()));
+    }
+    value.resize(static_cast<std::size_t>(n));
+    if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0 && !privileged) {
+      return Fail(Error("extended attribute " + name + ": " + ErrnoError(errno).message()));
+    }
+  }
+  return {};
+#endif
+}
+
+// Flushes a folder's entries (a rename in it) to disk. Some file systems cannot; the rename
+// has happened either way.
+void syncDir(const std::string& dir) {
+  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (d.get() >= 0) (void)::fsync(d.get());
+}
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  struct stat st {};
+  auto fd = openRegular(path, st);
+  if (!fd) return Fail(fd.error());
+  Fd owned(*fd);
+  return readAll(owned.get());
+}
+
+Result<FileVersion> ReadFileVersion(const std::string& path) {
+  struct stat st {};
+  auto fd = openRegular(path, st);
+  if (!fd) {
+    if (fd.error().Is(kNotExist)) return FileVersion{};
+    return Fail(fd.error());
+  }
+  Fd owned(*fd);
+  auto content = readAll(owned.get());
+  if (!content) return Fail(content.error());
+  // The facts after the read: a write that lands during it shows as a later version.
+  if (::fstat(owned.get(), &st) != 0) return Fail(ErrnoError(errno));
+  FileVersion v;
+  v.exists = true;
+  v.content = std::move(*content);
+  v.device = static_cast<std::uint64_t>(st.st_dev);
+  v.file = static_cast<std::uint64_t>(st.st_ino);
+  v.size = static_cast<std::uint64_t>(st.st_size);
+  v.modified = modifiedNs(st);
+  return v;
+}
+
+Result<std::string> ResolvePath(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    auto [dir, base] = splitLast(current);
+    if (base.empty() || base == "." || base == "..") return realPath(current);
+    auto realDir = realPath(dir);
+    if (!realDir) return Fail(realDir.error());
+    const std::string candidate = joinReal(*realDir, base);
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) != 0) {
+      if (errno == ENOENT) return candidate;
+      return Fail(ErrnoError(errno));
+    }
+    if (!S_ISLNK(st.st_mode)) return candidate;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(candidate.c_str(), target.data(), target.size());
+    if (n < 0) return Fail(ErrnoError(errno));
+    target.resize(static_cast<std::size_t>(n));
+    // A relative target starts from the folder the link really is in; what follows (".."
+    // included) is resolved from there on the next round, as the kernel does.
+    current = path::IsAbs(target) ? target : joinReal(*realDir, target);
+  }
+  return Fail(ErrnoError(ELOOP));
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), lockPath_(std::move(other.lockPath_)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+    lockPath_ = std::move(other.lockPath_);
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { Release(); }
+
+void FileLock::Release() {
+  if (fd_ < 0) return;
+  // Removed while still held, so that a waiting run never takes a lock on a file that is gone.
+  ::unlink(lockPath_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+Result<FileLock> LockFile(const std::string& path, std::chrono::milliseconds wait) {
+  auto target = ResolvePath(path);
+  if (!target) return Fail(target.error());
+  const auto [dir, base] = splitLast(*target);
+  const std::string lockPath = joinReal(dir, lockName(base));
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0) return Fail(ErrnoError(errno));
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+      // The lock counts only if its file is still the one under that name: the run before
+      // may have removed it between our open and our flock.
+      struct stat held {
+      }, named{};
+      if (::fstat(fd.get(), &held) == 0 && ::lstat(lockPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino) {
+        FileLock lock;
+        lock.fd_ = fd.release();
+        lock.lockPath_ = lockPath;
+        removeLeftovers(dir, base);
+        return lock;
+      }
+      continue;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return Fail(ErrnoError(errno));
+    if (std::chrono::steady_clock::now() >= deadline) return Fail("still locked by another process", kLocked);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
@@ -125,8 +341,9 @@ Result<void> MkdirAll(const std::string& path, unsigned mode) {
   return {};
 }
 
-Result<void> WriteFileAtomic(const std::string& path, std::string_view content, unsigned mode) {
-  auto target = resolveLinks(path);
+Result<void> WriteFileAtomic(const std::string& path, std::string_view content, unsigned mode,
+                             const FileVersion* expected) {
+  auto target = ResolvePath(path);
   if (!target) return Fail(target.error());
 
   struct stat old {};
@@ -137,11 +354,12 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view content, 
     if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return Fail(ErrnoError(errno));
   }
 
-  const std::string base = path::Join({path::Dir(*target), "." + path::Base(*target)});
+  const auto [dir, base] = splitLast(*target);
+  const std::string prefix = joinReal(dir, tempPrefix(base));
   std::string temp;
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = base + TempSuffix();
+    temp = prefix + TempSuffix().substr(4);
     // A new file is made with the requested bits so that the umask applies as usual.
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : static_cast<mode_t>(mode));
     if (raw < 0 && errno != EEXIST) return Fail(ErrnoError(errno));
@@ -149,24 +367,30 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view content, 
   if (raw < 0) return Fail(ErrnoError(EEXIST));
   Fd fd(raw);
 
-  auto fail = [&](int err) -> Result<void> {
+  auto fail = [&](Error e) -> Result<void> {
     ::unlink(temp.c_str());
-    return Fail(ErrnoError(err));
+    return Fail(std::move(e));
   };
-  if (auto written = writeAll(fd.get(), content); !written) {
-    ::unlink(temp.c_str());
-    return written;
-  }
+  if (auto written = writeAll(fd.get(), content); !written) return fail(written.error());
   if (exists) {
     // Owner first: changing it may clear set-id bits that the chmod then restores.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
       (void)::fchown(fd.get(), old.st_uid, old.st_gid);
     }
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(errno);
+    if (auto copied = copyAttributes(*target, fd.get()); !copied) return fail(copied.error());
+    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(ErrnoError(errno));
   }
-  if (::fsync(fd.get()) != 0) return fail(errno);
-  if (fd.close() != 0) return fail(errno);
-  if (::rename(temp.c_str(), target->c_str()) != 0) return fail(errno);
+  // On disk before it takes the name, so that a crash leaves the old file or the new one.
+  if (::fsync(fd.get()) != 0) return fail(ErrnoError(errno));
+  if (fd.close() != 0) return fail(ErrnoError(errno));
+  if (expected != nullptr) {
+    // Last look: another program may have written the file since it was read.
+    auto now = ReadFileVersion(*target);
+    if (!now) return fail(now.error());
+    if (!sameVersion(*now, *expected)) return fail(Error("changed since it was read", kChanged));
+  }
+  if (::rename(temp.c_str(), target->c_str()) != 0) return fail(ErrnoError(errno));
+  syncDir(dir);
   return {};
 }
 

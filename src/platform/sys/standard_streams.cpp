@@ -15,9 +15,12 @@
 #include "platform/text/utf8.hpp"
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/sys/os_error.hpp"
 #endif
 
 namespace ovmcp::sys {
@@ -121,5 +124,13 @@ void SetUpStandardStreams() {
 }
 
 #endif
+
+Result<void> CheckStdinReadable() {
+#ifndef _WIN32
+  struct stat st {};
+  if (::fstat(0, &st) == 0 && S_ISDIR(st.st_mode)) return Fail(ErrnoError(EISDIR));
+#endif
+  return {};
+}
 
 }  // namespace ovmcp::sys

@@ -1,5 +1,6 @@
 #pragma once
 // The process's standard streams, open and as UTF-8 byte streams on every system.
+#include "platform/text/error.hpp"
 
 namespace ovmcp::sys {
 
@@ -12,5 +13,9 @@ namespace ovmcp::sys {
 // console's code page.
 // Call once at start, before anything opens a file or uses the streams.
 void SetUpStandardStreams();
+
+// Why standard input cannot be read at all (it is a directory), or nothing when it can. The
+// C++ streams take such a read error for the end of input.
+Result<void> CheckStdinReadable();
 
 }  // namespace ovmcp::sys

@@ -27,6 +27,12 @@ run() {
 }
 : >"$work/everything"
 
+# Standard input that cannot be read is said so, not taken for an empty secret.
+input="$work" run -- login --client-id x --client-secret-stdin --no-verify
+expect_eq "stdin is a directory: status" "$rc" 1
+expect_eq "stdin is a directory" "$err" "error: reading client secret from stdin: is a directory
+"
+
 uid=$(id -u)
 if [ ! -e "/run/user/$uid/bus" ]; then
   run "XDG_RUNTIME_DIR=$work" -- status

@@ -106,6 +106,38 @@ TEST_F(Files, StatAndMkdirAll) {
   EXPECT_TRUE(Stat(at("nothing")).error().Is(kNotExist));
 }
 
+// One holder at a time; a waiter gives up with kLocked; releasing removes the lock's file.
+TEST_F(Files, LockFileIsHeldByOneAtATime) {
+  testsupport::writeFile(at("f"), "x");
+  auto first = LockFile(at("f"), std::chrono::milliseconds(0));
+  ASSERT_TRUE(first) << first.error().message();
+  auto second = LockFile(at("f"), std::chrono::milliseconds(20));
+  ASSERT_FALSE(second);
+  EXPECT_TRUE(second.error().Is(kLocked));
+  first->Release();
+  auto third = LockFile(at("f"), std::chrono::milliseconds(0));
+  ASSERT_TRUE(third) << third.error().message();
+  third->Release();
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_TRUE(LockFile(at("missing/f"), std::chrono::milliseconds(0)).error().Is(kNotExist));
+}
+
+TEST_F(Files, WriteFileAtomicRefusesAFileThatIsNoLongerTheVersionRead) {
+  testsupport::writeFile(at("f"), "old");
+  auto read = ReadFileVersion(at("f"));
+  ASSERT_TRUE(read && read->exists);
+  testsupport::writeFile(at("f"), "new");
+  auto got = WriteFileAtomic(at("f"), "mine", 0644, &*read);
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(got.error().Is(kChanged));
+  EXPECT_EQ(slurp(at("f")), "new");
+  auto missing = ReadFileVersion(at("g"));
+  ASSERT_TRUE(missing && !missing->exists);
+  testsupport::writeFile(at("g"), "made meanwhile");
+  EXPECT_TRUE(WriteFileAtomic(at("g"), "mine", 0644, &*missing).error().Is(kChanged));
+  EXPECT_EQ(entries(), 2u);
+}
+
 #ifdef _WIN32
 
 TEST_F(Files, ReadOnlyAttribute) {
@@ -155,6 +187,16 @@ TEST_F(PosixFiles, WriteFileAtomicWritesThroughLinks) {
   ASSERT_TRUE(WriteFileAtomic(at("dangling"), "made", 0644));
   EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
   EXPECT_EQ(slurp(at("real/later")), "made");
+  // A ".." after a link climbs from the link's target, not from the link.
+  fs::create_directories(dir / "far/deep");
+  testsupport::writeFile(at("far/t"), "far");
+  testsupport::writeFile(at("t"), "near");
+  fs::create_symlink(at("far/deep"), dir / "hop");
+  fs::create_symlink("hop/../t", dir / "up");
+  EXPECT_EQ(ResolvePath(at("up")).value(), fs::canonical(dir / "far/t").string());
+  ASSERT_TRUE(WriteFileAtomic(at("up"), "written", 0644));
+  EXPECT_EQ(slurp(at("far/t")), "written");
+  EXPECT_EQ(slurp(at("t")), "near");
   // A loop is an error, not a hang.
   fs::create_symlink("loop2", dir / "loop1");
   fs::create_symlink("loop1", dir / "loop2");
