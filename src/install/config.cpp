@@ -7,6 +7,7 @@ namespace ovmcp::install {
 std::vector<std::string> serveArgs(const installConfig& cfg) {
   std::vector<std::string> args{"serve"};
   if (cfg.enableWrites) args.emplace_back("--enable-writes");
+  if (cfg.parallel > 0) args.push_back("--parallel=" + std::to_string(cfg.parallel));
   return args;
 }
 

@@ -13,6 +13,7 @@ struct installConfig {
   std::string agent;          // a canonical agent name once selected
   std::string command;        // the program the agent is to start
   bool enableWrites = false;  // register `serve --enable-writes`
+  int parallel = 0;           // register `serve --parallel=N` when set
   std::string serverName;     // the name the server is registered under
   std::string scope;          // claude-code's registration scope; "" leaves it to claude
   bool global = false;        // the agent's per-user config instead of the workspace's
@@ -26,7 +27,7 @@ struct installConfig {
   Context ctx;  // a delegated tool is stopped when this ends
 };
 
-// "serve", then "--enable-writes" when asked for.
+// "serve", then "--enable-writes" and "--parallel=N" when asked for, in that order.
 std::vector<std::string> serveArgs(const installConfig& cfg);
 
 // The request's streams, or the process's own when the request carries none.
