@@ -129,7 +129,8 @@ class CallPool {
         {
           std::lock_guard state(mu_);
           const auto it = running_.find(job.key);
-          send = reply && !it->second.cancelled;
+          // Once serving ends (a signal, or its Context), calls are stopped as if cancelled.
+          send = reply && !it->second.cancelled && !serving_.Done();
           running_.erase(it);
         }
         if (send && !Write(*reply)) serving_.Cancel();  // the loop ends with the write error
