@@ -18,14 +18,15 @@
 #include <thread>
 #include <utility>
 
-#include "pipes.hpp"
 #include "platform/json/json.hpp"
 #include "platform/mcp/stdio.hpp"
+#include "support/pipes.hpp"
 
 namespace ovmcp::mcp {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testsupport;
 
 // Tool calls that wait until the test opens their gate (the "gate" argument) or their Context
 // ends, and what they saw.

@@ -15,14 +15,15 @@
 #include <sstream>
 #include <thread>
 
-#include "pipes.hpp"
 #include "platform/mcp/stdio.hpp"
 #include "platform/sys/os_error.hpp"
+#include "support/pipes.hpp"
 
 namespace ovmcp::mcp {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testsupport;
 
 constexpr const char* kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
 constexpr const char* kPong = R"({"id":1,"jsonrpc":"2.0","result":{}})";

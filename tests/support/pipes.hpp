@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace ovmcp::mcp {
+namespace ovmcp::testsupport {
 
 #ifdef _WIN32
 inline int makePipe(int fds[2]) { return _pipe(fds, 1 << 20, _O_BINARY); }
@@ -57,4 +57,4 @@ struct Pipe {
   }
 };
 
-}  // namespace ovmcp::mcp
+}  // namespace ovmcp::testsupport
