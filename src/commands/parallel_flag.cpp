@@ -4,7 +4,9 @@
 
 namespace ovmcp::commands {
 
-cli::Flag parallelFlag(std::string help) { return cli::Flag::Text("parallel", std::move(help), "1"); }
+cli::Flag parallelFlag(std::string help, std::string defaultValue) {
+  return cli::Flag::Text("parallel", std::move(help), std::move(defaultValue));
+}
 
 Result<int> parallelCalls(const cli::Invocation& inv) {
   if (!inv.Has("parallel")) return 1;

@@ -8,7 +8,8 @@ namespace ovmcp::commands {
 
 inline constexpr int kMaxParallel = 16;
 
-cli::Flag parallelFlag(std::string help);
+// `defaultValue` is shown in help ("" shows none).
+cli::Flag parallelFlag(std::string help, std::string defaultValue);
 
 // The flag's value: 1 when it is absent, an error for anything but a whole number from 1 to 16.
 Result<int> parallelCalls(const cli::Invocation& inv);

@@ -21,7 +21,8 @@ cli::Command serveCmd(CredentialEnv env) {
       "tools are exposed. Use --enable-writes to expose POST, PUT, PATCH, and DELETE tools.";
   c.flags = {cli::Flag::Switch("enable-writes", "Expose write-capable POST, PUT, PATCH, and DELETE tools"),
              parallelFlag("Run up to this many tool calls at the same time (1 to 16); their replies may then come "
-                          "out of order, and a client's cancellation stops a running call")};
+                          "out of order, and a client's cancellation stops a running call",
+                          "1")};
   // Everything that can fail happens before the first read of standard input, so a client
   // sees its child exit rather than a half-working server.
   c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
