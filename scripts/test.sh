@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds everything and runs every test: the normal build (warnings as
 # errors) with unit and end-to-end tests, then the unit tests again under AddressSanitizer +
-# UndefinedBehaviorSanitizer, then each fuzzer for 30 seconds (scripts/fuzz.sh), then the
-# Windows build under wine (scripts/test-windows.sh), then the release packages made from the
-# normal and the Windows build (scripts/check-package.sh).
+# UndefinedBehaviorSanitizer, then the concurrency tests under ThreadSanitizer, then each fuzzer
+# for 30 seconds (scripts/fuzz.sh), then the Windows build under wine (scripts/test-windows.sh),
+# then the release packages made from the normal and the Windows build (scripts/check-package.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -36,6 +36,13 @@ scripts/build.sh build-asan -DOVMCP_WERROR=ON -DOVMCP_SANITIZE=ON -DCMAKE_BUILD_
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
 stage "sanitizers"
+
+# Serving with parallel tool calls, and many calls through the real HTTP client and token
+# source at once, under ThreadSanitizer: two test programs, a few minutes.
+scripts/build.sh build-tsan -DOVMCP_WERROR=ON -DOVMCP_TSAN=ON -DCMAKE_BUILD_TYPE=Debug -- --target mcp_test commands_test
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/platform/mcp/mcp_test --gtest_filter='Parallel*:ServeFds*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/commands/commands_test --gtest_filter='ServeParallel*'
+stage "thread sanitizer"
 
 scripts/fuzz.sh all 30
 stage "fuzzers"

@@ -1,5 +1,6 @@
 #include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
+#include "commands/parallel_flag.hpp"
 #include "commands/tool_selection.hpp"
 #include "install/agents.hpp"
 #include "install/select.hpp"
@@ -48,6 +49,7 @@ cli::Command installCmd() {
                         "For claude-code/codex/factory-droid: remove an entry of the same name first (the other "
                         "agents replace it anyway)"),
       cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
+      parallelFlag("Install a configuration that runs `serve --parallel=N` with this N (1 to 16)", ""),
       cli::Flag::Text(
           "scope",
           "For claude-code only: register the server in this scope (local, user, or project); defaults to the "
@@ -73,6 +75,11 @@ cli::Command installCmd() {
     flags.toolsets = std::move(selection->toolsets);
     flags.tools = std::move(selection->tools);
     flags.force = inv.Bool("force");
+    if (inv.Has("parallel")) {
+      auto parallel = parallelCalls(inv);
+      if (!parallel) return Fail(parallel.error());
+      flags.parallel = *parallel;
+    }
     auto cfg = agentRequest(inv, std::move(flags));
     if (!cfg) return Fail(cfg.error());
     return install::runInstall(std::move(*cfg));

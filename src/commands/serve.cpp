@@ -1,6 +1,7 @@
 #include "build_config.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_env.hpp"
+#include "commands/parallel_flag.hpp"
 #include "commands/tool_selection.hpp"
 #include "credstore/environment.hpp"
 #include "mcpcore/register.hpp"
@@ -22,6 +23,10 @@ cli::Command serveCmd(CredentialEnv env) {
                                 "names as in tools/list)")) {
     c.flags.push_back(std::move(f));
   }
+  c.flags.push_back(
+      parallelFlag("Run up to this many tool calls at the same time (1 to 16); their replies may then "
+                   "come out of order, and a client's cancellation stops a running call",
+                   "1"));
   c.environment = CredentialVariables();
   // Everything that can fail happens before the first read of standard input, so a client
   // sees its child exit rather than a half-working server. A bad tool choice fails first of
@@ -29,6 +34,8 @@ cli::Command serveCmd(CredentialEnv env) {
   c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
     auto selection = readSelection(inv);
     if (!selection) return Fail(selection.error());
+    auto parallel = parallelCalls(inv);
+    if (!parallel) return Fail(parallel.error());
     auto loaded = credstore::LoadFromEnvironmentOrStore(*env.keyring, env.lookupEnv);
     if (!loaded) return Fail(loaded.error());
     auto provider = auth::Provider(inv.ctx, loaded->record, env.auth);
@@ -39,7 +46,7 @@ cli::Command serveCmd(CredentialEnv env) {
     const auto routes = mcpcore::toolsets::SelectRoutes(*selection, inv.Bool("enable-writes"));
     if (auto ok = mcpcore::Register(server.get(), *provider, routes); !ok) return ok;
 
-    return mcp::ServeStdio(*server, inv.ctx, inv.streams.in, inv.streams.out, inv.streams.err);
+    return mcp::ServeStdio(*server, inv.ctx, inv.streams.in, inv.streams.out, inv.streams.err, {.parallel = *parallel});
   };
   return c;
 }

@@ -16,6 +16,7 @@ struct installConfig {
   // register `serve --toolsets=a,b` and `--tools=X,Y`: checked names, without duplicates
   std::vector<std::string> toolsets;
   std::vector<std::string> tools;
+  int parallel = 0;        // register `serve --parallel=N` when set
   std::string serverName;  // the name the server is registered under
   std::string scope;       // claude-code's registration scope; "" leaves it to claude
   bool global = false;     // the agent's per-user config instead of the workspace's
@@ -30,7 +31,8 @@ struct installConfig {
 };
 
 // The arguments the agent starts the server with: "serve", then one argument per serve flag
-// the request asks for, in a fixed order: "--enable-writes", "--toolsets=a,b", "--tools=X,Y".
+// the request asks for, in a fixed order: "--enable-writes", "--toolsets=a,b", "--tools=X,Y",
+// "--parallel=N".
 // Every agent registers exactly these; a new serve flag for install is added here.
 std::vector<std::string> serveArgs(const installConfig& cfg);
 

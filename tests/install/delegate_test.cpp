@@ -51,6 +51,10 @@ TEST(DelegatedInvocation, ProgramAndArgumentsPerAgent) {
   scoped.enableWrites = true;
   installConfig droid = request("factory-droid");
   droid.enableWrites = true;
+  installConfig parallel = request("codex");
+  parallel.parallel = 8;
+  installConfig both = droid;
+  both.parallel = 16;
   const std::vector<Case> cases = {
       {request("claude-code"), "claude", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}},
       {scoped,
@@ -58,6 +62,8 @@ TEST(DelegatedInvocation, ProgramAndArgumentsPerAgent) {
        {"mcp", "add", "varnetis", "--scope", "user", "--", "/opt/ov mcp/ov-mcp", "serve", "--enable-writes"}},
       {request("codex"), "codex", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}},
       {droid, "droid", {"mcp", "add", "varnetis", "'/opt/ov mcp/ov-mcp' serve --enable-writes"}},
+      {parallel, "codex", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve", "--parallel=8"}},
+      {both, "droid", {"mcp", "add", "varnetis", "'/opt/ov mcp/ov-mcp' serve --enable-writes --parallel=16"}},
   };
   for (const auto& c : cases) {
     const auto got = delegatedInvocation(c.cfg);

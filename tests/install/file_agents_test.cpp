@@ -327,6 +327,17 @@ TEST_F(FileAgents, EnableWritesAddsTheSwitchEverywhere) {
   EXPECT_NE(out.str().find("  Command: '/opt/ov mcp/ov-mcp' serve --enable-writes\n"), std::string::npos);
 }
 
+TEST_F(FileAgents, ParallelComesAfterEnableWrites) {
+  installConfig cfg = request("cursor");
+  cfg.parallel = 4;
+  ASSERT_TRUE(runInstall(cfg));
+  EXPECT_EQ(storedEntry(work / ".cursor/mcp.json", "mcpServers")["args"], json::Value({"serve", "--parallel=4"}));
+  cfg.enableWrites = true;
+  ASSERT_TRUE(runInstall(cfg));
+  EXPECT_EQ(storedEntry(work / ".cursor/mcp.json", "mcpServers")["args"],
+            json::Value({"serve", "--enable-writes", "--parallel=4"}));
+}
+
 TEST_F(FileAgents, AwkwardNamesAndCommandsReachTheFileIntact) {
   installConfig cfg = request("cursor");
   cfg.serverName = "my \"odd\" \\ sérver";

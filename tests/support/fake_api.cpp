@@ -44,6 +44,9 @@ FakeApi::FakeApi(FakeApiOptions options) : host_(options.host) {
     server_.set_keep_alive_max_count(1);
   }
   server_.set_payload_max_length(64 * 1024 * 1024);
+  // Enough threads for many calls at once while others keep their connections open: each open
+  // connection holds a thread (httplib's default is 8).
+  server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
   server_.Get(".*", handler);
   server_.Post(".*", handler);
@@ -173,8 +176,39 @@ void FakeApi::AddCannedRoutes(std::size_t bigBytes) {
     res.set_header("Link", "<" + base + "/api/apps/v1?after=cursor-2&limit=2>; rel=\"next\"");
     res.set_content(json::EncodeCompact(page), kJSON);
   });
-  Handle("GET", "/api/apps/v1/*", [](const httplib::Request& req, httplib::Response& res) {
+  Handle("POST", "/api/gates/v1/*", [this](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(mu_);
+      openGates_.insert(req.path.substr(std::string("/api/gates/v1/").size()));
+    }
+    gateOpened_.notify_all();
+    res.set_content("{}", kJSON);
+  });
+  Handle("GET", "/api/apps/v1/*", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string id = req.path.substr(std::string("/api/apps/v1/").size());
+    if (id.starts_with("gate-")) {
+      const std::string gate = id.substr(5), path = req.path;
+      const std::string body = json::EncodeCompact({{"id", id}, {"name", "App " + id}});
+      res.set_chunked_content_provider(kJSON, [this, gate, path, body](std::size_t, httplib::DataSink& sink) {
+        std::unique_lock lock(mu_);
+        if (heldReply_) heldReply_("held", path);
+        while (!openGates_.contains(gate)) {
+          lock.unlock();
+          const bool written = sink.write(" ", 1);
+          lock.lock();
+          if (!written) {
+            if (heldReply_) heldReply_("gone", path);
+            return false;
+          }
+          gateOpened_.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        lock.unlock();
+        sink.write(body.data(), body.size());
+        sink.done();
+        return true;
+      });
+      return;
+    }
     if (id == "missing") {
       res.status = 404;
       res.set_content(R"({"error":"application not found"})", kJSON);
@@ -196,6 +230,11 @@ void FakeApi::AddCannedRoutes(std::size_t bigBytes) {
     res.set_content(json::EncodeCompact(v), kJSON);
   };
   for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) Handle(method, "/api/*", echo);
+}
+
+void FakeApi::OnHeldReply(std::function<void(const std::string& event, const std::string& path)> callback) {
+  std::lock_guard lock(mu_);
+  heldReply_ = std::move(callback);
 }
 
 std::string Gzip(std::string_view data) {

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,9 +94,15 @@ class FakeApi {
   // The canned API used by scripts, the end-to-end tests and the benchmark:
   //   GET /api/apps/v1                    a small page with a next link (echoes `after`)
   //   GET /api/apps/v1/{appId}            the app, or 404 for appId "missing"
+  //   GET /api/apps/v1/gate-NAME          held until POST /api/gates/v1/NAME opens the gate; while
+  //                                       held, the reply trickles spaces, so that a client that
+  //                                       goes away is noticed (both reported to OnHeldReply)
   //   GET /api/audit/v1/logs              a body of bigBytes bytes (JSON text)
   //   any other /api/... request          200 with a JSON echo of what was received
   void AddCannedRoutes(std::size_t bigBytes = 4194304);
+  // Called with "held" and the path when a held reply starts, with "gone" and the path when its
+  // client closes the connection before the gate opens.
+  void OnHeldReply(std::function<void(const std::string& event, const std::string& path)> callback);
 
  private:
   void dispatch(const httplib::Request& req, httplib::Response& res);
@@ -112,6 +119,9 @@ class FakeApi {
   std::optional<std::string> bearer_;
   std::vector<Recorded> requests_;
   std::set<std::pair<std::string, int>> connections_;
+  std::set<std::string> openGates_;
+  std::condition_variable gateOpened_;
+  std::function<void(const std::string&, const std::string&)> heldReply_;
   std::optional<LocalServer> running_;  // last: stopped before the state its handlers use
 };
 

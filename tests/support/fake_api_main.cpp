@@ -1,6 +1,8 @@
 // fake-api: the canned fake API as a process, for scripts, end-to-end tests and benchmarks.
 // Prints its port on the first line of standard output, then serves until SIGINT or SIGTERM
-// (Ctrl-C on Windows) or, with --exit-on-stdin-eof, until its standard input ends.
+// (Ctrl-C on Windows) or, with --exit-on-stdin-eof, until its standard input ends. A held
+// reply (GET /api/apps/v1/gate-NAME) prints "held PATH" on a line when it starts and "gone PATH"
+// when its client goes away.
 //
 //   fake-api [--client-id ID] [--client-secret SECRET] [--access-token TOKEN]
 //            [--require-bearer] [--big-bytes N] [--exit-on-stdin-eof]
@@ -68,6 +70,10 @@ int main(int argc, char** argv) {
   api.SetToken(token);
   if (requireBearer) api.RequireBearer(token.accessToken);
   api.AddCannedRoutes(bigBytes);
+  api.OnHeldReply([](const std::string& event, const std::string& path) {
+    std::printf("%s %s\n", event.c_str(), path.c_str());
+    std::fflush(stdout);
+  });
   std::printf("%d\n", api.Port());
   std::fflush(stdout);
 

@@ -1,8 +1,13 @@
 // The libcurl transport. Every transfer runs on a multi handle of its own that the caller's
 // thread drives, so the body can be pulled on demand: the write callback pauses the transfer
-// once a bounded buffer is full and Body::Read resumes it. All handles share one connection
-// pool, DNS cache and TLS session cache through a share handle. Handles are kept between
-// transfers with the options every transfer has; each request sets only its own.
+// once a bounded buffer is full and Body::Read resumes it. All handles share one DNS cache and
+// TLS session cache through a share handle. Connections stay with the multi handle that made
+// them: libcurl 7.x cannot share a connection cache between threads that run transfers at the
+// same time, and serve may run several. Handles are kept between transfers (a kept one keeps
+// its connection, and the last one released is the first taken again, so calls made one after
+// another use one connection), with the options every transfer has; each request sets only
+// its own. Transfers running at once use a connection each, so there are never more
+// connections than transfers.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -73,7 +78,6 @@ Result<Pool*> pool() {
     cu->share_setopt(pool->share, CURLSHOPT_LOCKFUNC, lockShare);
     cu->share_setopt(pool->share, CURLSHOPT_UNLOCKFUNC, unlockShare);
     cu->share_setopt(pool->share, CURLSHOPT_USERDATA, pool);
-    cu->share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     cu->share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     cu->share_setopt(pool->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     return pool;

@@ -59,6 +59,12 @@ Reply toolResultReply(const json::Value& id, CallToolResult&& r) {
                std::move(r.text), std::move(tail));
 }
 
+Accepted answer(Reply reply) {
+  Accepted a;
+  a.reply = std::move(reply);
+  return a;
+}
+
 }  // namespace
 
 std::string Reply::Line() const {
@@ -105,14 +111,21 @@ std::optional<std::string> Server::Handle(const Context& ctx, std::string_view l
 }
 
 std::optional<Reply> Server::HandleParts(const Context& ctx, std::string_view line) {
+  Accepted accepted = Accept(line);
+  if (accepted.call) return RunCall(ctx, std::move(*accepted.call));
+  return std::move(accepted.reply);
+}
+
+Accepted Server::Accept(std::string_view line) {
   auto parsed = json::Parse(line);
   if (!parsed) {
     // Well-formed, but with a number no message member can hold.
-    if (parsed.error().Is(json::kNumberOutOfRange)) return ErrorReply(nullptr, kParseError, "Failed to parse message");
-    return ErrorReply(nullptr, kParseError, "Parse error");
+    if (parsed.error().Is(json::kNumberOutOfRange))
+      return answer(ErrorReply(nullptr, kParseError, "Failed to parse message"));
+    return answer(ErrorReply(nullptr, kParseError, "Parse error"));
   }
   json::Value& msg = *parsed;
-  if (!msg.is_object() && !msg.is_null()) return ErrorReply(nullptr, kParseError, "Failed to parse message");
+  if (!msg.is_object() && !msg.is_null()) return answer(ErrorReply(nullptr, kParseError, "Failed to parse message"));
 
   const json::Value* version = Member(msg, "jsonrpc");
   const json::Value* method = Member(msg, "method");
@@ -123,40 +136,48 @@ std::optional<Reply> Server::HandleParts(const Context& ctx, std::string_view li
   const bool badId = idMember != nullptr && !idMember->is_null() && !idMember->is_string() &&
                      (!idMember->is_number() || HasNonFinite(*idMember));
   if (wrongType(version) || wrongType(method) || badId || (result && HasNonFinite(*result))) {
-    return ErrorReply(nullptr, kParseError, "Failed to parse message");
+    return answer(ErrorReply(nullptr, kParseError, "Failed to parse message"));
   }
   const json::Value id = idMember != nullptr ? *idMember : json::Value();
   if (version == nullptr || !version->is_string() || version->get_ref<const std::string&>() != "2.0") {
-    return ErrorReply(id, kInvalidRequest, "Invalid JSON-RPC version");
+    return answer(ErrorReply(id, kInvalidRequest, "Invalid JSON-RPC version"));
   }
-
-  if (id.is_null()) {
-    // A notification. None has a handler here, so each is dropped once it decodes.
-    const json::Value* params = Member(msg, "params");
-    if (params != nullptr && !params->is_null() && (!params->is_object() || HasNonFinite(*params))) {
-      return ErrorReply(nullptr, kParseError, "Failed to parse notification");
-    }
-    return std::nullopt;
-  }
-  if (result != nullptr && !result->is_null()) return std::nullopt;  // a reply to us; we ask nothing
 
   const std::string name = method != nullptr && method->is_string() ? method->get<std::string>() : std::string();
-  if (name == "initialize") return HandleInitialize(id, msg);
+  if (id.is_null()) {
+    // A notification. None has a handler here, so each is dropped once it decodes; a loop
+    // that can stop a running call is told which one a cancellation names.
+    const json::Value* params = Member(msg, "params");
+    if (params != nullptr && !params->is_null() && (!params->is_object() || HasNonFinite(*params))) {
+      return answer(ErrorReply(nullptr, kParseError, "Failed to parse notification"));
+    }
+    Accepted none;
+    if (name == "notifications/cancelled" && params != nullptr && params->is_object()) {
+      const json::Value* requestId = Member(*params, "requestId");
+      if (requestId != nullptr && (requestId->is_string() || requestId->is_number())) none.cancel = *requestId;
+    }
+    return none;
+  }
+  if (result != nullptr && !result->is_null()) return {};  // a reply to us; we ask nothing
+
+  if (name == "initialize") return answer(HandleInitialize(id, msg));
   if (name == "ping") {
     const json::Value* params = Member(msg, "params");
     auto bad = paramsMismatch(params, "PingRequest", "mcp.RequestParams");
     if (!bad && params != nullptr && params->is_object()) bad = metaMismatch(params);
-    if (bad) return ErrorReply(id, kInvalidRequest, unparsable(name, *bad));
-    return ResultReply(id, "{}");
+    if (bad) return answer(ErrorReply(id, kInvalidRequest, unparsable(name, *bad)));
+    return answer(ResultReply(id, "{}"));
   }
-  if (name == "tools/list") return HandleToolsList(id, msg);
-  if (name == "tools/call") return HandleToolsCall(ctx, id, msg);
+  if (name == "tools/list") return answer(HandleToolsList(id, msg));
+  if (name == "tools/call") return AcceptToolsCall(id, msg);
   if (name == "resources/list" || name == "resources/templates/list" || name == "resources/read") {
-    return ErrorReply(id, kMethodNotFound, "resources not supported");
+    return answer(ErrorReply(id, kMethodNotFound, "resources not supported"));
   }
-  if (name == "prompts/list" || name == "prompts/get") return ErrorReply(id, kMethodNotFound, "prompts not supported");
-  if (name == "logging/setLevel") return ErrorReply(id, kMethodNotFound, "logging not supported");
-  return ErrorReply(id, kMethodNotFound, "Method " + name + " not found");
+  if (name == "prompts/list" || name == "prompts/get") {
+    return answer(ErrorReply(id, kMethodNotFound, "prompts not supported"));
+  }
+  if (name == "logging/setLevel") return answer(ErrorReply(id, kMethodNotFound, "logging not supported"));
+  return answer(ErrorReply(id, kMethodNotFound, "Method " + name + " not found"));
 }
 
 std::string Server::HandleInitialize(const json::Value& id, const json::Value& msg) {
@@ -228,33 +249,39 @@ std::string Server::HandleToolsList(const json::Value& id, const json::Value& ms
   return ResultReply(id, out);
 }
 
-Reply Server::HandleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg) {
+Accepted Server::AcceptToolsCall(const json::Value& id, const json::Value& msg) {
   const json::Value* params = Member(msg, "params");
   auto bad = paramsMismatch(params, "CallToolRequest", "mcp.CallToolParams");
-  CallToolRequest req;
+  ToolCall call{id, {}, {}};
   if (!bad && params != nullptr && params->is_object()) {
     if (const json::Value* name = Member(*params, "name")) {
       bad = TypeMismatch(*name, Want::String, "CallToolParams", "params.name", "string");
-      if (!bad && name->is_string()) req.name = name->get<std::string>();
+      if (!bad && name->is_string()) call.request.name = name->get<std::string>();
     }
     if (const json::Value* args = Member(*params, "arguments"); !bad && args) {
       bad = TypeMismatch(*args, Want::Any, "CallToolParams", "params.arguments", "interface {}");
-      if (!bad) req.arguments = *args;
+      if (!bad) call.request.arguments = *args;
     }
     if (!bad) bad = metaMismatch(params);
   }
-  if (bad) return ErrorReply(id, kInvalidRequest, unparsable("tools/call", *bad));
+  if (bad) return answer(ErrorReply(id, kInvalidRequest, unparsable("tools/call", *bad)));
 
-  ToolHandler handler;
   {
     std::shared_lock lock(mu_);
-    if (const auto it = tools_.find(req.name); it != tools_.end()) handler = it->second.handler;
+    if (const auto it = tools_.find(call.request.name); it != tools_.end()) call.handler = it->second.handler;
   }
-  if (!handler) return ErrorReply(id, kInvalidParams, "tool '" + req.name + "' not found: tool not found");
+  if (!call.handler) {
+    return answer(ErrorReply(id, kInvalidParams, "tool '" + call.request.name + "' not found: tool not found"));
+  }
+  Accepted accepted;
+  accepted.call = std::move(call);
+  return accepted;
+}
 
-  auto result = handler(ctx, req);
-  if (!result) return ErrorReply(id, kInternalError, result.error().message());
-  return toolResultReply(id, std::move(*result));
+Reply Server::RunCall(const Context& ctx, ToolCall&& call) {
+  auto result = call.handler(ctx, call.request);
+  if (!result) return ErrorReply(call.id, kInternalError, result.error().message());
+  return toolResultReply(call.id, std::move(*result));
 }
 
 }  // namespace ovmcp::mcp

@@ -49,6 +49,22 @@ struct Reply {
 // A handler error becomes the JSON-RPC error -32603 with the error's message.
 using ToolHandler = std::function<Result<CallToolResult>(const Context&, const CallToolRequest&)>;
 
+// A tools/call request whose tool was found and whose parameters decode: ready to run, on any
+// thread.
+struct ToolCall {
+  json::Value id;
+  CallToolRequest request;
+  ToolHandler handler;
+};
+
+// One input line taken apart without running a tool. At most one member is set; none for a
+// message that needs no reply.
+struct Accepted {
+  std::optional<Reply> reply;         // the reply, to be written now
+  std::optional<ToolCall> call;       // a tool call, whose reply RunCall gives
+  std::optional<json::Value> cancel;  // notifications/cancelled: the requestId it names
+};
+
 class Server {
  public:
   // A server that declares the tools capability (listChanged true) and nothing else.
@@ -71,6 +87,11 @@ class Server {
   // The same reply in parts, for writers.
   std::optional<Reply> HandleParts(const Context& ctx, std::string_view line);
 
+  // HandleParts in two steps, for a loop that runs tool calls on other threads: Accept answers
+  // every message but a tool call, RunCall runs the call and gives its reply.
+  Accepted Accept(std::string_view line);
+  static Reply RunCall(const Context& ctx, ToolCall&& call);
+
   const std::string& Name() const { return name_; }
   const std::string& Version() const { return version_; }
 
@@ -83,7 +104,7 @@ class Server {
 
   std::string HandleInitialize(const json::Value& id, const json::Value& msg);
   std::string HandleToolsList(const json::Value& id, const json::Value& msg);
-  Reply HandleToolsCall(const Context& ctx, const json::Value& id, const json::Value& msg);
+  Accepted AcceptToolsCall(const json::Value& id, const json::Value& msg);
 
   std::string name_;
   std::string version_;

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "platform/json/json.hpp"
-#include "platform/mcp/wire.hpp"
+#include "platform/mcp/loop.hpp"
 #include "platform/sys/large_stack.hpp"
 #include "platform/sys/local_time.hpp"
 
@@ -51,7 +51,45 @@ std::string logPrefix() {
   return buf;
 }
 
-void logLine(std::ostream& errLog, std::string_view text) {
+// Replies go out through one buffer of this size, kept for the whole session.
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+Result<void> serveLines(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer,
+                        std::ostream& errLog) {
+  std::string buf;
+  for (;;) {
+    if (auto err = ctx.Err()) return Fail(*err);
+    auto line = reader.Next();
+    if (!line) {
+      LogLine(errLog, "Error reading input: " + line.error().message());
+      return Fail(line.error());
+    }
+    if (!*line) return {};
+    if (auto reply = server.HandleParts(ctx, **line)) {
+      if (auto written = WriteReply(writer, *reply, buf); !written) {
+        Error e = Error::Wrap("failed to write response: ", written.error());
+        LogLine(errLog, "Error handling message: " + e.message());
+        return Fail(std::move(e));
+      }
+    }
+  }
+}
+
+// Messages are handled on a stack of known size: the JSON walks recurse as deep as the input
+// nests, and the main thread's stack may be small (1 MiB on Windows, or a low `ulimit -s`).
+Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer, std::ostream& errLog,
+                  const ServeOptions& options) {
+  Result<void> result;
+  sys::RunOnStack(sys::kDeepStackBytes, [&] {
+    result = options.parallel > 1 ? ServeParallel(server, ctx, reader, writer, errLog, options.parallel)
+                                  : serveLines(server, ctx, reader, writer, errLog);
+  });
+  return result;
+}
+
+}  // namespace
+
+void LogLine(std::ostream& errLog, std::string_view text) {
   std::string line = logPrefix();
   line += text;
   line += '\n';
@@ -59,12 +97,9 @@ void logLine(std::ostream& errLog, std::string_view text) {
   errLog.flush();
 }
 
-// Replies go out through one buffer of this size, kept for the whole session: a long result
-// is escaped a piece at a time while the client reads the piece before.
-constexpr std::size_t kWriteBuffer = 64 * 1024;
-
-// Writes the reply and its "\n"; a reply that fits the buffer goes out in one write.
-Result<void> writeReply(LineWriter& writer, const Reply& reply, std::string& buf) {
+// A reply that fits the buffer goes out in one write.
+Result<void> WriteReply(LineWriter& writer, const Reply& reply, std::string& buf) {
+  if (buf.capacity() < kWriteBuffer) buf.reserve(kWriteBuffer);
   buf.assign(reply.head);
   for (std::size_t from = 0; from < reply.text.size();) {
     if (buf.size() + 6 > kWriteBuffer) {  // no room for the longest escape
@@ -78,57 +113,27 @@ Result<void> writeReply(LineWriter& writer, const Reply& reply, std::string& buf
   return writer.Write(buf);
 }
 
-Result<void> serveLines(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer,
-                        std::ostream& errLog) {
-  std::string buf;
-  buf.reserve(kWriteBuffer);
-  for (;;) {
-    if (auto err = ctx.Err()) return Fail(*err);
-    auto line = reader.Next();
-    if (!line) {
-      logLine(errLog, "Error reading input: " + line.error().message());
-      return Fail(line.error());
-    }
-    if (!*line) return {};
-    if (auto reply = server.HandleParts(ctx, **line)) {
-      if (auto written = writeReply(writer, *reply, buf); !written) {
-        Error e = Error::Wrap("failed to write response: ", written.error());
-        logLine(errLog, "Error handling message: " + e.message());
-        return Fail(std::move(e));
-      }
-    }
-  }
-}
-
-// Messages are handled on a stack of known size: the JSON walks recurse as deep as the input
-// nests, and the main thread's stack may be small (1 MiB on Windows, or a low `ulimit -s`).
-Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer, std::ostream& errLog) {
-  Result<void> result;
-  sys::RunOnStack(sys::kDeepStackBytes, [&] { result = serveLines(server, ctx, reader, writer, errLog); });
-  return result;
-}
-
-}  // namespace
-
-Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog) {
+Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog,
+                      const ServeOptions& options) {
   TuneAllocator();
   const Context serving = ctx.WithCancel();
   SignalScope signals(serving);
   auto reader = NewFdReader(inFd, serving);
   auto writer = NewFdWriter(outFd);
-  return loop(server, serving, *reader, *writer, errLog);
+  return loop(server, serving, *reader, *writer, errLog, options);
 }
 
-Result<void> ServeStdio(Server& server, const Context& ctx, std::istream& in, std::ostream& out, std::ostream& errLog) {
+Result<void> ServeStdio(Server& server, const Context& ctx, std::istream& in, std::ostream& out, std::ostream& errLog,
+                        const ServeOptions& options) {
   if (&in == &std::cin && &out == &std::cout) {
     std::cout.flush();
-    return ServeFds(server, ctx, 0, 1, errLog);
+    return ServeFds(server, ctx, 0, 1, errLog, options);
   }
   const Context serving = ctx.WithCancel();
   SignalScope signals(serving);
   StreamReader reader(in);
   StreamWriter writer(out);
-  auto result = loop(server, serving, reader, writer, errLog);
+  auto result = loop(server, serving, reader, writer, errLog, options);
   serving.Cancel();
   return result;
 }

@@ -16,12 +16,25 @@
 
 namespace ovmcp::mcp {
 
+struct ServeOptions {
+  // How many tools/call requests may run at the same time (1 to 16). With 1, lines are
+  // handled strictly one at a time as above. With more, calls run on worker threads while the
+  // loop answers every other message at once; each reply is written whole as soon as its call
+  // ends, so replies may come out of request order. A tools/call that finds every worker busy
+  // waits (and reading with it). notifications/cancelled naming a running call stops it and
+  // its reply is never sent; a tools/call reusing the id of a running call is refused
+  // (-32600). At end of input or on a signal, calls still running are stopped without a reply.
+  int parallel = 1;
+};
+
 // Serves on the given streams. When `in` is std::cin and `out` is std::cout the process's
 // standard input and output are used directly, so that a pending read can be abandoned when
 // a signal arrives; other streams (tests) are read and written through iostreams.
-Result<void> ServeStdio(Server& server, const Context& ctx, std::istream& in, std::ostream& out, std::ostream& errLog);
+Result<void> ServeStdio(Server& server, const Context& ctx, std::istream& in, std::ostream& out, std::ostream& errLog,
+                        const ServeOptions& options = {});
 
 // Serves on two file descriptors (standard input and output in production, pipes in tests).
-Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog);
+Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog,
+                      const ServeOptions& options = {});
 
 }  // namespace ovmcp::mcp

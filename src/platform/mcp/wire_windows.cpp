@@ -106,13 +106,20 @@ class HandleWriter final : public LineWriter {
 };
 
 std::mutex gSignalMu;
+std::condition_variable gSignalEnded;
 Context* gSignalCtx = nullptr;
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
-  std::lock_guard lock(gSignalMu);
+  std::unique_lock lock(gSignalMu);
   if (gSignalCtx == nullptr) return FALSE;
   gSignalCtx->Cancel();  // the handler runs on a thread of its own, so locking is fine
+  // Windows ends the process as soon as the handler of a close event returns: wait until
+  // serving has stopped its calls and finished any reply it was writing, within the 5 seconds
+  // Windows gives a handler.
+  if (event == CTRL_CLOSE_EVENT) {
+    gSignalEnded.wait_for(lock, std::chrono::seconds(4), [] { return gSignalCtx == nullptr; });
+  }
   return TRUE;
 }
 
@@ -135,9 +142,12 @@ SignalScope::SignalScope(const Context& ctx) : impl_(std::make_unique<Impl>()) {
 }
 
 SignalScope::~SignalScope() {
+  {
+    std::lock_guard lock(gSignalMu);
+    gSignalCtx = nullptr;
+  }
+  gSignalEnded.notify_all();  // before removing the handler, which a waiting handler may hold up
   SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-  std::lock_guard lock(gSignalMu);
-  gSignalCtx = nullptr;
 }
 
 void TuneAllocator() {}

@@ -82,6 +82,10 @@ check_error 'bad flag syntax: ---x' version ---x
 check_error 'flag needs an argument: --host' login --host
 check_error 'flag needs an argument: --name' install --name
 check_error 'invalid argument "maybe" for "--enable-writes" flag: expected true or false' serve --enable-writes=maybe
+for n in 0 17 -1 x ''; do
+  check_error "invalid argument \"$n\" for \"--parallel\" flag: want a whole number from 1 to 16" serve "--parallel=$n"
+  check_error "invalid argument \"$n\" for \"--parallel\" flag: want a whole number from 1 to 16" install cursor "--parallel=$n"
+done
 check_error 'invalid argument "" for "--global" flag: expected true or false' install --global=
 check_error 'accepts at most 1 arg(s), received 2' install cursor vscode
 check_error 'accepts at most 0 arg(s), received 1' completion bash extra

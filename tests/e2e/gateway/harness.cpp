@@ -2,7 +2,7 @@
 // route tables, registered against an API at the given base URL reached with the default
 // transport (no token), served on standard input and output, with serve's choice of tools.
 //
-//   gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]...
+//   gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]... [--parallel=N]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,12 +15,14 @@
 int main(int argc, char** argv) {
   using namespace ovmcp;
   if (argc < 2) {
-    std::cerr << "usage: gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]...\n";
+    std::cerr
+        << "usage: gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]... [--parallel=N]\n";
     return 2;
   }
   const std::string base = argv[1];
   bool writes = false;
   std::vector<std::string> toolsets, tools;
+  mcp::ServeOptions options;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--enable-writes") {
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
       toolsets.push_back(arg.substr(arg.find('=') + 1));
     } else if (arg.starts_with("--tools=")) {
       tools.push_back(arg.substr(arg.find('=') + 1));
+    } else if (arg.starts_with("--parallel=")) {
+      options.parallel = std::stoi(arg.substr(11));
     }
   }
   auto selection = mcpcore::toolsets::ParseSelection(toolsets, tools, writes);
@@ -44,7 +48,7 @@ int main(int argc, char** argv) {
 
   auto server = mcpcore::NewServer(build::kVersion);
   auto result = mcpcore::Register(server.get(), provider, routes);
-  if (result) result = mcp::ServeStdio(*server, Context(), std::cin, std::cout, std::cerr);
+  if (result) result = mcp::ServeStdio(*server, Context(), std::cin, std::cout, std::cerr, options);
   if (!result) {
     std::cerr << "error: " << result.error().message() << '\n';
     return 1;

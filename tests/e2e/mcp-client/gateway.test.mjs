@@ -19,12 +19,36 @@ assert.ok(server && fakeApi, 'GATEWAY_SERVER and FAKE_API must name the programs
 
 let api;
 let base;
+// Lines the fake API printed after its port ("held PATH", "gone PATH"), and who waits for which.
+const apiLines = [];
+const apiWaiters = [];
 
 before(async () => {
   api = spawn(fakeApi, ['--exit-on-stdin-eof'], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const [chunk] = await once(api.stdout, 'data');
-  base = `http://127.0.0.1:${chunk.toString().split('\n')[0].trim()}`;
+  const ready = new Promise((resolve) => {
+    let buf = '';
+    api.stdout.on('data', (d) => {
+      buf += d;
+      for (let nl; (nl = buf.indexOf('\n')) >= 0; buf = buf.slice(nl + 1)) {
+        const line = buf.slice(0, nl).trim();
+        if (!base) {
+          base = `http://127.0.0.1:${line}`;
+          resolve();
+          continue;
+        }
+        apiLines.push(line);
+        for (const w of apiWaiters.splice(0)) {
+          if (w.want === line) w.resolve(line);
+          else apiWaiters.push(w);
+        }
+      }
+    });
+  });
+  await ready;
 });
+
+const apiPrints = (want) =>
+  apiLines.includes(want) ? Promise.resolve(want) : new Promise((resolve) => apiWaiters.push({ want, resolve }));
 
 after(() => {
   api.stdin.end();
@@ -180,4 +204,95 @@ test('ends with "context canceled" on SIGTERM', async () => {
   const { code, err } = await run('{"jsonrpc":"2.0","id":1,"method":"ping"}\n', { signal: 'SIGTERM' });
   assert.equal(code, 1);
   assert.match(err, /error: context canceled\n$/);
+});
+
+// With --parallel, calls to a held route (gate-NAME) are answered when the test opens their
+// gate; every order below is the test's doing, not the clock's.
+let gateCount = 0;
+const gate = (name) => `gate-${name}-${++gateCount}`;
+const open = (g) => fetch(`${base}/api/gates/v1/${g.slice('gate-'.length)}`, { method: 'POST' });
+const held = (client, g, done, options) =>
+  client.callTool({ name: 'ApplicationsGet', arguments: { appId: g } }, undefined, options).then((r) => {
+    done.push(g);
+    return JSON.parse(text(r)).id;
+  });
+
+test('with --parallel, answers simultaneous calls as each finishes and other requests at once', async () => {
+  const { client, stderr } = await connect(['--parallel=3']);
+  const [a, b, c] = [gate('a'), gate('b'), gate('c')];
+  const done = [];
+  const calls = [a, b, c].map((g) => held(client, g, done));
+  for (const g of [a, b, c]) await apiPrints(`held /api/apps/v1/${g}`); // all three at the API at once
+  await client.ping(); // answered while they are held
+  await client.listTools();
+  await open(c);
+  assert.equal(await calls[2], c);
+  await open(a);
+  assert.equal(await calls[0], a);
+  await open(b);
+  assert.equal(await calls[1], b);
+  assert.deepEqual(done, [c, a, b]);
+  await client.close();
+  assert.equal(stderr(), '');
+});
+
+test('with --parallel, a cancelled call ends its API request and gets no reply; the next call works', async () => {
+  const { client, stderr } = await connect(['--parallel=2']);
+  const errors = [];
+  client.onerror = (e) => errors.push(e); // a reply to a cancelled request would land here
+  const g = gate('cancelled');
+  const abort = new AbortController();
+  const call = held(client, g, [], { signal: abort.signal });
+  await apiPrints(`held /api/apps/v1/${g}`);
+  abort.abort('changed my mind');
+  await assert.rejects(call);
+  await apiPrints(`gone /api/apps/v1/${g}`);
+  const next = gate('next');
+  const done = [];
+  const after = held(client, next, done);
+  await open(next);
+  assert.equal(await after, next);
+  await client.ping();
+  assert.deepEqual(errors, []);
+  await client.close();
+  assert.equal(stderr(), '');
+});
+
+test('with --parallel, a call that finds every slot taken waits, and reading waits with it', async () => {
+  const { client } = await connect(['--parallel=2']);
+  const [a, b, c] = [gate('a'), gate('b'), gate('c')];
+  const done = [];
+  const calls = [a, b, c].map((g) => held(client, g, done));
+  const pinged = client.ping().then(() => done.push('ping'));
+  await open(a);
+  await calls[0];
+  await pinged;
+  await open(c);
+  await calls[2];
+  await open(b);
+  await calls[1];
+  assert.deepEqual(done, [a, 'ping', c, b]);
+  await client.close();
+});
+
+test('with --parallel, end of input while calls run ends at once with status 0 and no reply for them', async () => {
+  const child = spawn(server, [...serverArgs, base, '--parallel=4'], { stdio: ['pipe', 'pipe', 'pipe'] });
+  let out = '';
+  let err = '';
+  child.stderr.on('data', (d) => (err += d));
+  const [g1, g2] = [gate('eof'), gate('eof')];
+  const line = (id, g) =>
+    JSON.stringify({ jsonrpc: '2.0', id, method: 'tools/call', params: { name: 'ApplicationsGet', arguments: { appId: g } } });
+  child.stdin.write(`${line(1, g1)}\n${line(2, g2)}\n{"jsonrpc":"2.0","id":3,"method":"ping"}\n`);
+  await new Promise((resolve) =>
+    child.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve();
+    }),
+  );
+  child.stdin.end(); // both calls were read before the ping was answered
+  const [code] = await once(child, 'close');
+  assert.equal(code, 0);
+  assert.equal(err, '');
+  assert.equal(out, '{"id":3,"jsonrpc":"2.0","result":{}}\n');
 });

@@ -17,59 +17,16 @@
 
 #include "platform/mcp/stdio.hpp"
 #include "platform/sys/os_error.hpp"
+#include "support/pipes.hpp"
 
 namespace ovmcp::mcp {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testsupport;
 
 constexpr const char* kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
 constexpr const char* kPong = R"({"id":1,"jsonrpc":"2.0","result":{}})";
-
-// Pipes through the C runtime's descriptors, on every system.
-#ifdef _WIN32
-int makePipe(int fds[2]) { return _pipe(fds, 1 << 20, _O_BINARY); }
-long readFd(int fd, void* buf, unsigned n) { return _read(fd, buf, n); }
-long writeFd(int fd, const void* buf, unsigned n) { return _write(fd, buf, n); }
-void closeFd(int fd) { _close(fd); }
-#else
-int makePipe(int fds[2]) { return ::pipe(fds); }
-long readFd(int fd, void* buf, unsigned n) { return ::read(fd, buf, n); }
-long writeFd(int fd, const void* buf, unsigned n) { return ::write(fd, buf, n); }
-void closeFd(int fd) { ::close(fd); }
-#endif
-
-std::string readAll(int fd) {
-  std::string out;
-  char buf[4096];
-  for (long n; (n = readFd(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-  return out;
-}
-
-struct Pipe {
-  int r = -1, w = -1;
-  Pipe() {
-    int fds[2];
-    EXPECT_EQ(makePipe(fds), 0);
-    r = fds[0];
-    w = fds[1];
-  }
-  ~Pipe() {
-    closeRead();
-    closeWrite();
-  }
-  void closeRead() {
-    if (r >= 0) closeFd(r);
-    r = -1;
-  }
-  void closeWrite() {
-    if (w >= 0) closeFd(w);
-    w = -1;
-  }
-  void write(std::string_view s) const {
-    ASSERT_EQ(writeFd(w, s.data(), static_cast<unsigned>(s.size())), static_cast<long>(s.size()));
-  }
-};
 
 // Serves `input` through real pipes, fed from a thread since a pipe holds less than a long
 // input, and collects what was written.
