@@ -24,7 +24,7 @@ mkdir -p "$out/include" "$out/generated" "$out/log"
 
 # Only the header-only dependencies, copied: the Linux system headers (glibc) must not be seen.
 curl_dir=$(dirname "$(ls /usr/include/curl/curl.h /usr/include/*/curl/curl.h 2>/dev/null | head -1)")
-cp -r /usr/include/nlohmann /usr/include/CLI "$curl_dir" "$out/include/"
+cp -a /usr/include/nlohmann /usr/include/CLI "$curl_dir" "$out/include/"
 
 # What CMake writes from cmake/build_config.hpp.in, with the default settings.
 version=$(sed -n 's/^project(ov-mcp VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -43,38 +43,33 @@ else
 fi
 targets=(aarch64-macos x86_64-macos)
 
-# One list of (target, file) jobs, dealt round-robin to one worker per core. Each worker has
-# Zig cache folders of its own: two compilers sharing one fail now and then ("FileNotFound").
-jobs=$(nproc)
-work=()
-for t in "${targets[@]}"; do
-  for f in "${files[@]}"; do work+=("$t $f"); done
-done
-worker() {
-  local n=$1 i t f obj
-  export ZIG_GLOBAL_CACHE_DIR="$cache/zig-cache/global-$n" ZIG_LOCAL_CACHE_DIR="$cache/zig-cache/local-$n"
-  for ((i = n; i < ${#work[@]}; i += jobs)); do
-    read -r t f <<<"${work[$i]}"
-    obj="$out/obj/$t/${f%.cpp}.o"
-    mkdir -p "$(dirname "$obj")"
-    if ! "$zig" c++ -target "$t" -std=c++2b -Wall -Wextra -Wpedantic -Werror \
-      -Isrc -I"$out/generated" -I"$out/include" -Itools/macos-check/sdk -c -o "$obj" "$f" \
-      >"$out/log/$t.${f//\//_}.log" 2>&1; then
-      echo "$t $f" >>"$out/log/failed.$n"
-    fi
-  done
+# Each (target, file) compiles with Zig cache folders of its own: two compilers sharing one
+# fail now and then ("FileNotFound"), and a file's own cache hands back its object at once
+# when neither it nor any header it reads has changed since the last run. Zig's default
+# UBSan instrumentation and debug information are left out: only the compile is checked.
+compile() {
+  local t=$1 f=$2 name=${2//\//_}
+  local obj="$out/obj/$t/${f%.cpp}.o"
+  mkdir -p "$(dirname "$obj")"
+  if ! ZIG_GLOBAL_CACHE_DIR="$cache/zig-cache/$t/$name" ZIG_LOCAL_CACHE_DIR="$cache/zig-cache/$t/$name" \
+    "$zig" c++ -target "$t" -std=c++2b -Wall -Wextra -Wpedantic -Werror -fno-sanitize=undefined -g0 \
+    -Isrc -Ibuild-macos/generated -Ibuild-macos/include -Itools/macos-check/sdk -c -o "$obj" "$f" >"$out/log/$t.$name" 2>&1; then
+    echo "$t $f" >"$out/log/failed.$t.$name"
+  fi
 }
-for ((n = 0; n < jobs; n++)); do worker "$n" & done
-wait
+export -f compile
+export zig cache out
+for t in "${targets[@]}"; do for f in "${files[@]}"; do echo "$t $f"; done; done | xargs -P "$(nproc)" -L 1 bash -c 'compile "$@"' _
+compiles=$((${#targets[@]} * ${#files[@]}))
 
-failed=$(cat "$out"/log/failed.* 2>/dev/null | sort || true)
+failed=$(cat "$out"/log/failed.* 2>/dev/null || true)
 seconds=$(($(date +%s) - start))
 if [ -n "$failed" ]; then
   while read -r t f; do
     echo "=== $f for $t"
-    cat "$out/log/$t.${f//\//_}.log"
+    cat "$out/log/$t.${f//\//_}"
   done <<<"$failed"
-  echo "check-macos: $(wc -l <<<"$failed") of ${#work[@]} compiles failed (${#files[@]} files for ${targets[*]}; ${seconds}s)"
+  echo "check-macos: $(wc -l <<<"$failed") of $compiles compiles failed (${#files[@]} files for ${targets[*]}; ${seconds}s)"
   exit 1
 fi
 echo "check-macos: ${#files[@]} files compile for ${targets[*]} without warnings (${seconds}s)"

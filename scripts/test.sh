@@ -19,6 +19,7 @@ done < <(find tests bench -name package-lock.json -not -path '*/node_modules/*' 
 
 # Formatting is the machine's: a file that .clang-format would change fails the run.
 git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+scripts/check-macos.sh  # every source compiles for macOS, arm64 and x86-64 (README: macOS)
 
 jobs=$(nproc)
 scripts/build.sh build -DOVMCP_WERROR=ON
