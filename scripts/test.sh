@@ -27,6 +27,9 @@ stage "setup"
 git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
 stage "formatting"
 
+scripts/check-macos.sh  # every source compiles for macOS (README: macOS)
+stage "macOS compile check"
+
 jobs=$(nproc)
 scripts/build.sh build -DOVMCP_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -30,10 +30,13 @@ class CF {
   T ref_;
 };
 
+// Null when s is not UTF-8, which a dictionary must never be handed (it retains its values).
 CFStringRef cfString(std::string_view s) {
   return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(s.data()),
                                  static_cast<CFIndex>(s.size()), kCFStringEncodingUTF8, false);
 }
+
+Error notUTF8() { return Error("keychain: the service and account must be UTF-8"); }
 
 Error statusError(OSStatus status) {
   CF<CFStringRef> msg(SecCopyErrorMessageString(status, nullptr));
@@ -71,6 +74,7 @@ class KeychainStore : public Store {
     if (auto ok = CheckSize(service, secret); !ok) return ok;
     CF<CFStringRef> svc(cfString(service));
     CF<CFStringRef> acct(cfString(account));
+    if (svc.get() == nullptr || acct.get() == nullptr) return Fail(notUTF8());
     CF<CFStringRef> label(cfString(kLabel));
     CF<CFDataRef> data(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(secret.data()),
                                     static_cast<CFIndex>(secret.size())));
@@ -81,9 +85,12 @@ class KeychainStore : public Store {
     CFDictionarySetValue(update.get(), kSecAttrLabel, label.get());
     OSStatus status = SecItemUpdate(query.get(), update.get());
     if (status == errSecItemNotFound) {
-      CFDictionarySetValue(query.get(), kSecValueData, data.get());
-      CFDictionarySetValue(query.get(), kSecAttrLabel, label.get());
-      status = SecItemAdd(query.get(), nullptr);
+      CF<CFMutableDictionaryRef> item(itemQuery(svc.get(), acct.get()));
+      CFDictionarySetValue(item.get(), kSecValueData, data.get());
+      CFDictionarySetValue(item.get(), kSecAttrLabel, label.get());
+      status = SecItemAdd(item.get(), nullptr);
+      // Another process added the entry since the update found none: replace its secret.
+      if (status == errSecDuplicateItem) status = SecItemUpdate(query.get(), update.get());
     }
     if (status != errSecSuccess) return Fail(statusError(status));
     return {};
@@ -92,6 +99,7 @@ class KeychainStore : public Store {
   Result<std::string> Get(std::string_view service, std::string_view account) override {
     CF<CFStringRef> svc(cfString(service));
     CF<CFStringRef> acct(cfString(account));
+    if (svc.get() == nullptr || acct.get() == nullptr) return Fail(notUTF8());
     CF<CFMutableDictionaryRef> query(itemQuery(svc.get(), acct.get()));
     CFDictionarySetValue(query.get(), kSecReturnData, kCFBooleanTrue);
     CFDictionarySetValue(query.get(), kSecMatchLimit, kSecMatchLimitOne);
@@ -107,6 +115,7 @@ class KeychainStore : public Store {
   Result<void> Delete(std::string_view service, std::string_view account) override {
     CF<CFStringRef> svc(cfString(service));
     CF<CFStringRef> acct(cfString(account));
+    if (svc.get() == nullptr || acct.get() == nullptr) return Fail(notUTF8());
     CF<CFMutableDictionaryRef> query(itemQuery(svc.get(), acct.get()));
     const OSStatus status = SecItemDelete(query.get());
     if (status == errSecItemNotFound) return Fail(NotFound());

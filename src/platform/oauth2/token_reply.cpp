@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "platform/oauth2/lifetime.hpp"
 #include "platform/oauth2/token.hpp"
 #include "platform/text/percent.hpp"
 #include "platform/text/quote.hpp"
@@ -76,21 +76,6 @@ std::optional<long long> wholeSeconds(double d) {
   return static_cast<long long>(d);
 }
 
-// The same from decimal text ("120", "99999999999999999999", "1e30"); nothing for other text.
-std::optional<long long> lifetimeOf(std::string_view s) {
-  if (s.empty()) return std::nullopt;
-  const char* const last = s.data() + s.size();
-  long long whole = 0;
-  if (const auto [end, ec] = std::from_chars(s.data(), last, whole); end == last) {
-    if (ec == std::errc()) return std::clamp(whole, -kMaxExpiresIn, kMaxExpiresIn);
-    if (ec == std::errc::result_out_of_range) return s.front() == '-' ? -kMaxExpiresIn : kMaxExpiresIn;
-  }
-  double real = 0;
-  const auto [end, ec] = std::from_chars(s.data(), last, real);
-  if (end != last || (ec != std::errc() && ec != std::errc::result_out_of_range)) return std::nullopt;
-  return wholeSeconds(real);
-}
-
 // expires_in of a JSON reply: a whole number, or a string holding one. Anything else fails
 // the reply, as a malformed member would.
 Result<long long> jsonExpiresIn(const json::Value& v) {
@@ -103,7 +88,7 @@ Result<long long> jsonExpiresIn(const json::Value& v) {
   } else if (v.is_number_float()) {
     lifetime = wholeSeconds(v.get<double>());
   } else if (v.is_string() && !v.get<std::string>().starts_with('+')) {
-    lifetime = lifetimeOf(v.get<std::string>());
+    lifetime = ParseLifetime(v.get<std::string>());
   }
   if (!lifetime) return Fail("expires_in is not a whole number of seconds");
   return *lifetime;
@@ -131,7 +116,7 @@ Result<Reply> readFormReply(std::string_view body) {
   // An unreadable lifetime counts as none, as form replies carry no types.
   std::string lifetime = member(*form, "expires_in");
   if (lifetime.starts_with('+')) lifetime.erase(0, 1);
-  const long long expiresIn = lifetimeOf(lifetime).value_or(0);
+  const long long expiresIn = ParseLifetime(lifetime).value_or(0);
   return Reply{std::move(*form), expiresIn};
 }
 

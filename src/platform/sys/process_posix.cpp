@@ -18,6 +18,7 @@
 #include "platform/sys/env.hpp"
 #include "platform/sys/os_error.hpp"
 #include "platform/sys/path.hpp"
+#include "platform/sys/pipe.hpp"
 #include "platform/sys/process.hpp"
 #include "platform/text/quote.hpp"
 
@@ -102,9 +103,9 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
 
   Pipe out, err;
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(ErrnoError(errno));
+  if (auto ok = OpenPipe(fds); !ok) return Fail(ok.error());
   out.read = fds[0], out.write = fds[1];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(ErrnoError(errno));
+  if (auto ok = OpenPipe(fds); !ok) return Fail(ok.error());
   err.read = fds[0], err.write = fds[1];
 
   SpawnSetup setup;

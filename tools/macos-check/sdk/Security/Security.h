@@ -1,0 +1,33 @@
+// For the Linux compile check only (scripts/check-macos.sh): the part of Apple's Security
+// framework that the Keychain store uses, as Apple documents it. A macOS build uses the SDK's
+// header instead.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+
+extern "C" {
+
+// SecBase.h
+enum : OSStatus {
+  errSecSuccess = 0,
+  errSecDuplicateItem = -25299,
+  errSecItemNotFound = -25300,
+};
+CFStringRef SecCopyErrorMessageString(OSStatus status, void* reserved);
+
+// SecItem.h
+extern const CFStringRef kSecClass;
+extern const CFStringRef kSecClassGenericPassword;
+extern const CFStringRef kSecAttrService;
+extern const CFStringRef kSecAttrAccount;
+extern const CFStringRef kSecAttrLabel;
+extern const CFStringRef kSecValueData;
+extern const CFStringRef kSecReturnData;
+extern const CFStringRef kSecMatchLimit;
+extern const CFStringRef kSecMatchLimitOne;
+OSStatus SecItemAdd(CFDictionaryRef attributes, CFTypeRef* result);
+OSStatus SecItemCopyMatching(CFDictionaryRef query, CFTypeRef* result);
+OSStatus SecItemUpdate(CFDictionaryRef query, CFDictionaryRef attributesToUpdate);
+OSStatus SecItemDelete(CFDictionaryRef query);
+
+}  // extern "C"
