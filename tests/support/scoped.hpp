@@ -77,8 +77,9 @@ class ScopedEnv {
   void set(const std::optional<std::string>& value) const {
 #ifdef _WIN32
     // The C runtime passes it on to the operating system's copy. An empty value removes the
-    // variable on Windows.
-    _putenv_s(name_.c_str(), value ? value->c_str() : "");
+    // variable on Windows. Wide, from UTF-8: the narrow call would read the bytes in the ANSI
+    // code page.
+    _wputenv_s(wide(name_).c_str(), value ? wide(*value).c_str() : L"");
 #else
     if (value) {
       ::setenv(name_.c_str(), value->c_str(), 1);
@@ -87,6 +88,13 @@ class ScopedEnv {
     }
 #endif
   }
+
+#ifdef _WIN32
+  // UTF-8 to the system's UTF-16, through the path type that knows both.
+  static std::wstring wide(const std::string& s) {
+    return std::filesystem::path(std::u8string(s.begin(), s.end())).native();
+  }
+#endif
 
   std::string name_;
   std::optional<std::string> old_;
