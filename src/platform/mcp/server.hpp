@@ -72,7 +72,6 @@ class Server {
   std::optional<Reply> HandleParts(const Context& ctx, std::string_view line);
 
   const std::string& Name() const { return name_; }
-  const std::string& Version() const { return version_; }
 
  private:
   struct Entry {
