@@ -1,7 +1,8 @@
 # What `cmake --install` puts where. On Linux and macOS: the program, its shell completions
 # and manual page where the shells and man look for them, and the README, changelog and
 # licence in the documentation folder. The completions and the page are written at build
-# time by the built program itself, so they always match its commands.
+# time by the built program itself, so they always match its commands. The licence, in
+# Debian's copyright format, is written with the other packaging rules (package.cmake).
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -28,36 +29,6 @@ set(OVMCP_ZSH_COMPLETION_DIR ${_zsh_dir} CACHE STRING "Where zsh completion func
 
 set(_docs ${CMAKE_BINARY_DIR}/docs)
 find_program(OVMCP_GZIP gzip REQUIRED)
-
-# The licence in Debian's copyright format, which every Linux user can read as it is.
-file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE _licence)
-set(_copyright "")
-set(_body "")
-foreach(line IN LISTS _licence)
-  if(line MATCHES "^Copyright \\(c\\) (.*)$")
-    set(_copyright "${CMAKE_MATCH_1}")
-  elseif(_copyright)
-    if(line STREQUAL "")
-      string(APPEND _body "\n .")
-    else()
-      string(APPEND _body "\n ${line}")
-    endif()
-  endif()
-endforeach()
-string(REGEX REPLACE "^\n \\." "" _body "${_body}")
-file(CONFIGURE OUTPUT ${_docs}/copyright CONTENT
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: ov-mcp
-Comment: The program contains code of CLI11 (BSD-3-Clause) and nlohmann/json (MIT),
- and of the GNU C++ library (GPL-3 with the GCC Runtime Library Exception), which
- it links statically.
-
-Files: *
-Copyright: ${_copyright}
-License: MIT${_body}
-" @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
-install(FILES ${_docs}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # ovmcp_write_output(<file> [GZIP] COMMAND <command...>): <file> at build time from what the
 # command prints.

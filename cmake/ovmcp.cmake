@@ -1,9 +1,11 @@
 # ovmcp_add_folders(<glob> [EXCLUDE <regex>]): add_subdirectory for every folder whose
 # CMakeLists.txt matches (and whose path relative to the source tree does not match the regex),
-# in a fixed order.
+# in a fixed order. Folders inside node_modules (the packages of the JavaScript tests) never
+# count.
 function(ovmcp_add_folders pattern)
   cmake_parse_arguments(A "" "EXCLUDE" "" ${ARGN})
   file(GLOB_RECURSE _fragments RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${pattern})
+  list(FILTER _fragments EXCLUDE REGEX "(^|/)node_modules/")
   if(A_EXCLUDE)
     list(FILTER _fragments EXCLUDE REGEX "${A_EXCLUDE}")
   endif()

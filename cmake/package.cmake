@@ -31,6 +31,36 @@ if(WIN32)
     set(CPACK_SYSTEM_NAME win64)
   endif()
 else()
+  # The licence in Debian's copyright format, which every Linux user can read as it is.
+  file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE _licence)
+  set(_copyright "")
+  set(_body "")
+  foreach(line IN LISTS _licence)
+    if(line MATCHES "^Copyright \\(c\\) (.*)$")
+      set(_copyright "${CMAKE_MATCH_1}")
+    elseif(_copyright)
+      if(line STREQUAL "")
+        string(APPEND _body "\n .")
+      else()
+        string(APPEND _body "\n ${line}")
+      endif()
+    endif()
+  endforeach()
+  string(REGEX REPLACE "^\n \\." "" _body "${_body}")
+  file(CONFIGURE OUTPUT ${_docs}/copyright CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ov-mcp
+Comment: The program contains code of CLI11 (BSD-3-Clause) and nlohmann/json (MIT),
+ and of the GNU C++ library (GPL-3 with the GCC Runtime Library Exception), which
+ it links statically.
+
+Files: *
+Copyright: ${_copyright}
+License: MIT${_body}
+" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+  install(FILES ${_docs}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   # Dependencies as dpkg-shlibdeps reads them from the program's shared libraries.

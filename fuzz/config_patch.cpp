@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "install/patch.hpp"
 #include "platform/json/json.hpp"
 #include "platform/jsonc/jsonc.hpp"
@@ -16,10 +17,7 @@
 namespace {
 
 using namespace ovmcp;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::check;
 
 std::string memberText(const jsonc::Member& m) { return jsonc::Serialize(m.name) + ":" + jsonc::Serialize(m.value); }
 

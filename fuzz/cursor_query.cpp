@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "mcpcore/forwarder.hpp"
 #include "mcpcore/response.hpp"
 #include "mcpcore/tools/read_routes.hpp"
@@ -17,10 +18,7 @@
 namespace {
 
 using namespace ovmcp;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::check;
 
 const mcpcore::Route& route(std::string_view name) {
   for (const auto& r : mcpcore::tools::ReadRoutes()) {

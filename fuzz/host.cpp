@@ -8,16 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "credstore/credentials.hpp"
 #include "platform/http/url.hpp"
 
 namespace {
 
 using namespace ovmcp;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::check;
 
 void checkHost(std::string_view text, bool allowLocalHTTP) {
   const auto host = credstore::NormalizeHost(text, allowLocalHTTP);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "mcpcore/register.hpp"
 #include "mcpcore/tools/read_routes.hpp"
 #include "mcpcore/writeroutes/write_routes.hpp"
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace ovmcp;
+using fuzz::check;
 
 class StringBody final : public http::Body {
  public:
@@ -53,7 +55,7 @@ mcp::Server& server() {
       return mcpcore::CallTarget{transport, "https://api.example.test"};
     };
     auto made = mcpcore::NewServer("0.0.0");
-    if (!mcpcore::Register(made.get(), provider, routes)) std::abort();
+    check(mcpcore::Register(made.get(), provider, routes).has_value());
     return made.release();
   }();
   return *s;
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   const auto reply = server().Handle(Context(), line);
   if (!reply) return 0;
-  if (reply->find('\n') != std::string::npos) std::abort();
-  if (!json::Parse(*reply)) std::abort();
+  check(reply->find('\n') == std::string::npos);
+  check(json::Parse(*reply).has_value());
   return 0;
 }

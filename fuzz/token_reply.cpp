@@ -10,15 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "check.hpp"
 #include "platform/oauth2/token.hpp"
 
 namespace {
 
 using namespace ovmcp;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::check;
 
 bool printable(std::string_view s) {
   for (const unsigned char c : s) {

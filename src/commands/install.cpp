@@ -11,6 +11,8 @@ cli::Command installCmd() {
   cli::Command c;
   c.use = "install [agent]";
   c.shortHelp = "Install ov-mcp into a supported MCP client config";
+  using install::IsDelegated, install::IsWorkspaceScoped, install::TakesScope;
+  const std::string workspaceAgents = install::AgentNamesJoined(IsWorkspaceScoped, "/");
   std::string aliases;
   for (const auto& agent : install::Agents()) {
     if (!agent.alias.empty()) aliases += "\n- " + std::string(agent.alias) + " -> " + std::string(agent.name);
@@ -30,12 +32,18 @@ cli::Command installCmd() {
       "- copilot:  ~/.copilot/mcp-config.json   (or $COPILOT_HOME/mcp-config.json when set)\n"
       "- claude-desktop: claude_desktop_config.json (~/Library/Application Support/Claude on macOS,\n"
       "  %APPDATA%\\Claude on Windows, ~/.config/Claude on Linux)\n"
-      "- claude-code, codex, and factory-droid delegate to their own CLIs\n"
+      "- " +
+      install::AgentNamesWhere(IsDelegated, "and") +
+      " delegate to their own CLIs\n"
       "\n"
       "<workspace> is the enclosing git repo root, else the current directory. Use --global\n"
-      "(cursor/vscode/opencode) to install for all workspaces.\n"
+      "(" +
+      workspaceAgents +
+      ") to install for all workspaces.\n"
       "\n"
-      "For claude-code, --scope (local | user | project) selects where the server is\n"
+      "For " +
+      install::AgentNamesWhere(TakesScope, "and") +
+      ", --scope (local | user | project) selects where the server is\n"
       "registered; without it the client picks its own default (local). Other agents\n"
       "manage their own config location and ignore --scope.\n"
       "\n"
@@ -45,17 +53,17 @@ cli::Command installCmd() {
       cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
       cli::Flag::Text("command", "Command path to install; defaults to the current ov-mcp executable"),
       cli::Flag::Switch("enable-writes", "Install a configuration that runs `serve --enable-writes`"),
-      cli::Flag::Switch("force",
-                        "For claude-code/codex/factory-droid: remove an entry of the same name first (the other "
-                        "agents replace it anyway)"),
+      cli::Flag::Switch("force", "For " + install::AgentNamesJoined(IsDelegated, "/") +
+                                     ": remove an entry of the same name first (the other "
+                                     "agents replace it anyway)"),
       cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
       parallelFlag("Install a configuration that runs `serve --parallel=N` with this N (1 to 16)", ""),
-      cli::Flag::Text(
-          "scope",
-          "For claude-code only: register the server in this scope (local, user, or project); defaults to the "
-          "client's own default (local)"),
-      cli::Flag::Switch("global",
-                        "For cursor/vscode/opencode: write to the agent's global config instead of the workspace root"),
+      cli::Flag::Text("scope",
+                      "For " + install::AgentNamesJoined(TakesScope, "/") +
+                          " only: register the server in this scope (local, user, or project); defaults to the "
+                          "client's own default (local)"),
+      cli::Flag::Switch(
+          "global", "For " + workspaceAgents + ": write to the agent's global config instead of the workspace root"),
   };
   for (auto& f : selectionFlags("Install a configuration that runs `serve --toolsets=...` with these toolsets "
                                 "(comma-separated, repeatable; see `ov-mcp toolsets`)",

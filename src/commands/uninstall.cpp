@@ -9,6 +9,7 @@ cli::Command uninstallCmd() {
   cli::Command c;
   c.use = "uninstall [agent]";
   c.shortHelp = "Remove ov-mcp from a supported MCP client config";
+  using install::IsDelegated, install::IsWorkspaceScoped, install::TakesScope;
   c.longHelp =
       "Remove the server entry that `ov-mcp install` added, with the same agent, name and scope.\n"
       "\n"
@@ -17,8 +18,9 @@ cli::Command uninstallCmd() {
       "\n"
       "\n"
       "For agents with a config file only the entry of that name goes; every other byte of the\n"
-      "file stays, and a missing file or entry is reported, not an error. claude-code, codex and\n"
-      "factory-droid remove it through their own CLIs.\n"
+      "file stays, and a missing file or entry is reported, not an error.\n" +
+      install::AgentNamesWhere(IsDelegated, "and") +
+      " remove it through their own CLIs.\n"
       "\n"
       "Examples:\n"
       "  ov-mcp uninstall cursor\n"
@@ -27,9 +29,10 @@ cli::Command uninstallCmd() {
   c.flags = {
       cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
       cli::Flag::Text("name", "Server name to remove from the MCP client config", "varnetis"),
-      cli::Flag::Text("scope", "For claude-code only: remove the server from this scope (local, user, or project)"),
-      cli::Flag::Switch("global",
-                        "For cursor/vscode/opencode: edit the agent's global config instead of the workspace root"),
+      cli::Flag::Text("scope", "For " + install::AgentNamesJoined(TakesScope, "/") +
+                                   " only: remove the server from this scope (local, user, or project)"),
+      cli::Flag::Switch("global", "For " + install::AgentNamesJoined(IsWorkspaceScoped, "/") +
+                                      ": edit the agent's global config instead of the workspace root"),
   };
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();

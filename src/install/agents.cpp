@@ -129,16 +129,34 @@ std::vector<std::string> AgentNames() {
   return names;
 }
 
-std::string AgentNamesWhere(bool (*has)(const Agent&)) {
+namespace {
+
+std::vector<std::string_view> namesWhere(bool (*has)(const Agent&)) {
   std::vector<std::string_view> names;
   for (const Agent& a : Agents()) {
     if (has(a)) names.push_back(a.name);
   }
+  return names;
+}
+
+}  // namespace
+
+std::string AgentNamesWhere(bool (*has)(const Agent&), std::string_view conjunction) {
+  const auto names = namesWhere(has);
   std::string out;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out += names.size() > 2 ? ", " : " ";
-    if (i > 0 && i + 1 == names.size()) out += "or ";
+    if (i > 0 && i + 1 == names.size()) out += std::string(conjunction) + " ";
     out += names[i];
+  }
+  return out;
+}
+
+std::string AgentNamesJoined(bool (*has)(const Agent&), std::string_view separator) {
+  std::string out;
+  for (const auto name : namesWhere(has)) {
+    if (!out.empty()) out += separator;
+    out += name;
   }
   return out;
 }

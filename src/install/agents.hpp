@@ -46,7 +46,14 @@ std::string AgentList();
 // Every canonical name, each followed by its alias: the candidates for completion.
 std::vector<std::string> AgentNames();
 
-// The canonical names of the agents for which `has` holds, as "a, b, or c".
-std::string AgentNamesWhere(bool (*has)(const Agent&));
+// The canonical names of the agents for which `has` holds, in table order: "a, b, or c" (or
+// "a, b, and c" with the conjunction "and"), or with `separator` between each two ("a/b/c").
+std::string AgentNamesWhere(bool (*has)(const Agent&), std::string_view conjunction = "or");
+std::string AgentNamesJoined(bool (*has)(const Agent&), std::string_view separator);
+
+// The kinds of agent that help texts and checks name.
+inline bool IsDelegated(const Agent& a) { return a.delegated(); }
+inline bool IsWorkspaceScoped(const Agent& a) { return a.workspaceScope; }
+inline bool TakesScope(const Agent& a) { return a.takesScope; }
 
 }  // namespace ovmcp::install

@@ -97,7 +97,7 @@ std::expected<std::optional<std::string>, Stop> bindBody(const json::Value& argu
 Result<http::Request> forwarder::newRequest(const Context& ctx, const http::URL& url,
                                             const std::optional<std::string>& body) const {
   if (!validMethod(route_.Method)) {
-    return Fail(Error::Wrap("building request: ", Error("net/http: invalid method " + Quote(route_.Method))));
+    return Wrap("building request: ", Error("net/http: invalid method " + Quote(route_.Method)));
   }
   http::Request req;
   req.ctx = ctx;
@@ -135,7 +135,7 @@ Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::Cal
   std::string base = target->BaseURL;
   while (!base.empty() && base.back() == '/') base.pop_back();
   auto url = http::ParseURL(base + *path);
-  if (!url) return Fail(Error::Wrap("building request URL: ", url.error()));
+  if (!url) return Wrap("building request URL: ", url.error());
   bindQuery(arguments, *url, route_);
 
   auto body = bindBody(arguments, route_);

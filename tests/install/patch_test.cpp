@@ -23,7 +23,7 @@ const json::Value& fixtureEntry() {
 // result, or NAME.err the exact error.
 TEST(PatchServerEntry, Fixtures) {
   std::vector<fs::path> inputs;
-  for (const auto& e : fs::directory_iterator("fixtures/patch")) {
+  for (const auto& e : fs::directory_iterator(fs::path(OVMCP_INSTALL_FIXTURES) / "patch")) {
     if (e.path().extension() == ".in") inputs.push_back(e.path());
   }
   std::sort(inputs.begin(), inputs.end());
@@ -56,7 +56,7 @@ TEST(PatchServerEntry, Fixtures) {
 // one patching gives.
 TEST(RemoveServerEntry, Fixtures) {
   std::vector<fs::path> inputs;
-  for (const auto& e : fs::directory_iterator("fixtures/remove")) {
+  for (const auto& e : fs::directory_iterator(fs::path(OVMCP_INSTALL_FIXTURES) / "remove")) {
     if (e.path().extension() == ".in") inputs.push_back(e.path());
   }
   std::sort(inputs.begin(), inputs.end());

@@ -94,6 +94,13 @@ std::string FlagUsage(const Flag& f) {
   return usage;
 }
 
+std::vector<std::string> UsageLines(const Command& cmd, const std::string& prefix) {
+  std::vector<std::string> lines;
+  if (cmd.action) lines.push_back(prefix + cmd.use + " [flags]");
+  if (!cmd.children.empty()) lines.push_back(prefix + cmd.Name() + " [command]");
+  return lines;
+}
+
 void WriteHelp(std::ostream& out, const Command& cmd, std::string_view parentPath) {
   const std::string prefix = parentPath.empty() ? std::string() : std::string(parentPath) + " ";
   const std::string path = prefix + cmd.Name();
@@ -103,8 +110,7 @@ void WriteHelp(std::ostream& out, const Command& cmd, std::string_view parentPat
   const std::string about = trimRight(cmd.longHelp.empty() ? cmd.shortHelp : cmd.longHelp);
   if (!about.empty()) text += about + "\n\n";
   text += "Usage:";
-  if (cmd.action) text += "\n  " + prefix + cmd.use + " [flags]";
-  if (hasChildren) text += "\n  " + path + " [command]";
+  for (const auto& line : UsageLines(cmd, prefix)) text += "\n  " + line;
   if (!cmd.aliases.empty()) {
     text += "\n\nAliases:\n  " + cmd.Name();
     for (const auto& a : cmd.aliases) text += ", " + a;

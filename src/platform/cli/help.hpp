@@ -18,7 +18,9 @@ void WriteHelp(std::ostream& out, const Command& cmd, std::string_view parentPat
 std::vector<const Command*> SortedChildren(const Command& cmd);
 // the flags sorted by name, -h/--help included and hidden ones left out,
 std::vector<Flag> ListedFlags(const Command& cmd);
-// and a flag's help with its default, when it has one.
+// a flag's help with its default, when it has one,
 std::string FlagUsage(const Flag& f);
+// and the usage lines, each command path starting with `prefix` (the parent's path and a space).
+std::vector<std::string> UsageLines(const Command& cmd, const std::string& prefix);
 
 }  // namespace ovmcp::cli

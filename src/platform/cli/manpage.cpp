@@ -95,14 +95,6 @@ void writeText(std::ostream& out, std::string_view text) {
   enter(Block::Start);
 }
 
-// The usage lines that help shows for `cmd`.
-std::vector<std::string> usages(const Command& cmd, const std::string& prefix) {
-  std::vector<std::string> out;
-  if (cmd.action) out.push_back(prefix + cmd.use + " [flags]");
-  if (!cmd.children.empty()) out.push_back(prefix + cmd.Name() + " [command]");
-  return out;
-}
-
 // The flags as help lists them, the -h/--help switch included.
 void writeFlags(std::ostream& out, const Command& cmd) {
   for (const auto& f : ListedFlags(cmd)) {
@@ -136,7 +128,7 @@ void writeCommand(std::ostream& out, const Command& cmd, const std::string& pare
   out << ".SS " << argument(path) << '\n';
   writeText(out, cmd.longHelp.empty() ? cmd.shortHelp : cmd.longHelp);
   out << ".PP\nUsage:\n.RS 4\n.nf\n";
-  for (const auto& u : usages(cmd, prefix)) out << escape(u) << '\n';
+  for (const auto& u : UsageLines(cmd, prefix)) out << escape(u) << '\n';
   out << ".fi\n.RE\n";
   if (!cmd.aliases.empty()) {
     std::string names = cmd.Name();

@@ -3,6 +3,7 @@
 
 #include "platform/http/errors.hpp"
 #include "platform/http/http.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::http {
@@ -13,23 +14,17 @@ constexpr std::size_t kRedirectDrain = 2048;  // small redirect bodies are read 
 
 // "Get", "Post", "Delete": the method with only its first letter in upper case.
 std::string operation(std::string_view method) {
-  std::string op(method);
-  for (std::size_t i = 1; i < op.size(); ++i)
-    op[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(op[i])));
-  return op;
+  if (method.empty()) return {};
+  return std::string(method.substr(0, 1)) + text::ToLower(method.substr(1));
 }
 
 // Same scheme, host and port: the only places credentials may follow a redirect to.
 bool sameOrigin(const URL& a, const URL& b) {
-  auto lower = [](std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
   auto port = [](const URL& u) {
     const std::string p = u.Port();
     return !p.empty() ? p : u.scheme == "https" ? std::string("443") : std::string("80");
   };
-  return a.scheme == b.scheme && lower(a.Hostname()) == lower(b.Hostname()) && port(a) == port(b);
+  return a.scheme == b.scheme && text::EqualFold(a.Hostname(), b.Hostname()) && port(a) == port(b);
 }
 
 bool isFollowedRedirect(int status) {

@@ -2,21 +2,12 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
-
 #include "platform/sys/os_error.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::http {
 namespace {
-
-std::string lowerFirst(std::string s) {
-  if (s.size() >= 2 && std::isupper(static_cast<unsigned char>(s[0])) &&
-      std::islower(static_cast<unsigned char>(s[1]))) {
-    s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  }
-  return s;
-}
 
 std::string hostPort(const URL& u) {
   std::string port = u.Port();
@@ -37,7 +28,7 @@ Error DescribeCurlFailure(const CurlFailure& f) {
   if (f.proxy) {
     if (auto p = ParseURL(*f.proxy)) proxy = std::move(*p);
   }
-  const std::string detail = lowerFirst(f.detail);
+  const std::string detail = text::LowerFirst(f.detail);
   switch (f.code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
       // For a scheme curl speaks, this is its answer to a reply without an HTTP status line.

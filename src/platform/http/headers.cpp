@@ -1,15 +1,12 @@
 #include <algorithm>
 
 #include "platform/http/http.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::http {
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+bool sameName(std::string_view a, std::string_view b) { return text::EqualFold(a, b); }
 
 }  // namespace
 

@@ -218,9 +218,7 @@ Result<std::pair<std::string, std::string_view>> splitScheme(std::string_view te
     }
     if (c == ':') {
       if (i == 0) return Fail("missing protocol scheme");
-      std::string scheme(text.substr(0, i));
-      for (auto& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      return std::pair<std::string, std::string_view>{scheme, text.substr(i + 1)};
+      return std::pair<std::string, std::string_view>{text::ToLower(text.substr(0, i)), text.substr(i + 1)};
     }
     break;
   }
@@ -468,7 +466,5 @@ std::optional<std::string> QueryValue(std::string_view rawQuery, std::string_vie
   }
   return std::nullopt;
 }
-
-Result<std::string> PathUnescape(std::string_view s) { return unescape(s, Mode::Path); }
 
 }  // namespace ovmcp::http

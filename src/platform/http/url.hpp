@@ -47,7 +47,4 @@ URL ResolveReference(const URL& base, const URL& ref);
 // do not decode, or that hold a ";", are skipped.
 std::optional<std::string> QueryValue(std::string_view rawQuery, std::string_view name);
 
-// Decodes %XX escapes (no "+" rule). Fails on a malformed escape.
-Result<std::string> PathUnescape(std::string_view s);
-
 }  // namespace ovmcp::http

@@ -122,6 +122,4 @@ std::string EncodeString(std::string_view s) {
   return out;
 }
 
-void AppendString(std::string& out, std::string_view s) { writeString(out, s); }
-
 }  // namespace ovmcp::json

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/json/escape_mask.hpp"
 #include "platform/json/json.hpp"
 #include "platform/text/chars.hpp"
 #include "platform/text/utf8.hpp"
@@ -42,26 +43,11 @@ constexpr std::array<Escape, 128> kEscapes = [] {
   return t;
 }();
 
-// One bit for each of the sixteen bytes at p that is not written as it is (it is escaped, or
-// starts or continues a character beyond ASCII), the first byte in the lowest bit.
 unsigned specialMask16(const char* p) {
 #if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Signed: below 0x20 are the control bytes and every byte from 0x80.
-  __m128i m = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
-  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
-  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
-  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
-  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
-  return static_cast<unsigned>(_mm_movemask_epi8(m));
+  return SpecialMask16SSE2(p);
 #else
-  unsigned mask = 0;
-  for (unsigned k = 0; k < 16; ++k) {
-    const auto c = static_cast<unsigned char>(p[k]);
-    if (c >= 0x80 || kEscapes[c].size != 0) mask |= 1u << k;
-  }
-  return mask;
+  return SpecialMask16Scalar(p);
 #endif
 }
 
@@ -131,6 +117,29 @@ EscapeStep escapeInto(std::string_view s, std::size_t from, char* out, std::size
 }
 
 }  // namespace
+
+unsigned SpecialMask16Scalar(const char* p) {
+  unsigned mask = 0;
+  for (unsigned k = 0; k < 16; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    if (c >= 0x80 || kEscapes[c].size != 0) mask |= 1u << k;
+  }
+  return mask;
+}
+
+#if defined(__SSE2__)
+unsigned SpecialMask16SSE2(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed: below 0x20 are the control bytes and every byte from 0x80.
+  __m128i m = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+  return static_cast<unsigned>(_mm_movemask_epi8(m));
+}
+#endif
 
 std::size_t AppendEscapedUpTo(std::string& out, std::string_view s, std::size_t from, std::size_t limit) {
   const std::size_t base = out.size();

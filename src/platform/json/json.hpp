@@ -35,8 +35,6 @@ std::string EncodeCompact(const Value& v);
 
 // A quoted JSON string literal with the escapes of Encode().
 std::string EncodeString(std::string_view s);
-// The same, appended to out (no intermediate copy of large texts).
-void AppendString(std::string& out, std::string_view s);
 
 // The escapes of Encode() for s[from..], without quotes, appended to out for as many whole
 // characters as keep out within `limit` bytes (an escape is at most 6): the position in s

@@ -93,7 +93,6 @@ class Server {
   static Reply RunCall(const Context& ctx, ToolCall&& call);
 
   const std::string& Name() const { return name_; }
-  const std::string& Version() const { return version_; }
 
  private:
   struct Entry {

@@ -3,6 +3,7 @@
 
 #include "platform/oauth2/lifetime.hpp"
 #include "platform/oauth2/token.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/percent.hpp"
 #include "platform/text/quote.hpp"
 
@@ -29,11 +30,7 @@ std::string mediaType(std::string_view contentType) {
   auto type = contentType.substr(0, contentType.find(';'));
   while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
   while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
-  std::string out(type);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+  return text::ToLower(type);
 }
 
 // Form replies (some servers answer with a query string). Keeps the first value of each key.

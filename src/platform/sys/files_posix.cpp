@@ -18,36 +18,12 @@
 
 #include "platform/sys/files.hpp"
 #include "platform/sys/os_error.hpp"
+#include "platform/sys/os_handle.hpp"
 #include "platform/sys/path.hpp"
 #include "platform/sys/temp_name.hpp"
 
 namespace ovmcp::sys {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  // Closes now, reporting the error that a deferred write may only show here.
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 // The folder part and the last component of a path, as written (no cleaning: "a/link/.." is
 // not "a" when "a/link" is a link).

@@ -9,32 +9,13 @@
 
 #include "platform/sys/files.hpp"
 #include "platform/sys/os_error.hpp"
+#include "platform/sys/os_handle.hpp"
 #include "platform/sys/path.hpp"
 #include "platform/sys/temp_name.hpp"
 #include "platform/sys/wide.hpp"
 
 namespace ovmcp::sys {
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (valid()) CloseHandle(h_);
-  }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  HANDLE get() const { return h_; }
-  bool close() {
-    const bool ok = CloseHandle(h_) != 0;
-    h_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-
- private:
-  HANDLE h_;
-};
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 

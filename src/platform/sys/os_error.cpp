@@ -1,24 +1,16 @@
 #include "platform/sys/os_error.hpp"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/sys/files.hpp"
+#include "platform/text/chars.hpp"
 
 #ifdef _WIN32
 #include "platform/sys/wide.hpp"  // windows.h first
 #endif
 
 namespace ovmcp::sys {
-namespace {
-
-std::string lowerFirst(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
-}  // namespace
 
 Error ErrnoError(int err) {
   char buf[256];
@@ -30,7 +22,7 @@ Error ErrnoError(int err) {
 #else
   std::string text = strerror_r(err, buf, sizeof buf) == 0 ? buf : "error " + std::to_string(err);
 #endif
-  return Error(lowerFirst(std::move(text)), err == ENOENT ? kNotExist : "");
+  return Error(text::LowerFirst(std::move(text)), err == ENOENT ? kNotExist : "");
 }
 
 #ifdef _WIN32
@@ -46,7 +38,7 @@ Error WindowsError(unsigned long code) {
   }
   if (text.empty()) text = "windows error " + std::to_string(code);
   const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-  return Error(lowerFirst(std::move(text)), missing ? kNotExist : "");
+  return Error(text::LowerFirst(std::move(text)), missing ? kNotExist : "");
 }
 
 std::string SocketErrorText(int code) { return WindowsError(static_cast<unsigned long>(code)).message(); }

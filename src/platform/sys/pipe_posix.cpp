@@ -11,8 +11,8 @@ namespace ovmcp::sys {
 
 Result<void> OpenPipe(int (&fds)[2]) {
 #ifdef __APPLE__
-  // macOS has no pipe2: the flag follows at once. The program starts its children from one
-  // thread at a time, so no other spawn can come between and inherit the ends.
+  // macOS has no pipe2: the flag follows at once. The process runner holds its spawn lock
+  // from here to the spawn, so no child it starts can come between and inherit the ends.
   if (::pipe(fds) != 0) return Fail(ErrnoError(errno));
   for (const int fd : fds) {
     if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {

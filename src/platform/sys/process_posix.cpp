@@ -8,18 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ostream>
-#include <thread>
+#include <memory>
+#include <mutex>
 
+#include "platform/sys/child.hpp"
 #include "platform/sys/env.hpp"
 #include "platform/sys/os_error.hpp"
-#include "platform/sys/path.hpp"
 #include "platform/sys/pipe.hpp"
-#include "platform/sys/process.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
 
 extern char** environ;
@@ -35,35 +34,50 @@ bool isExecutableFile(const std::string& p) {
 
 std::string signalName(int sig) {
   const char* text = ::strsignal(sig);
-  std::string name = text != nullptr ? text : "signal " + std::to_string(sig);
-  if (!name.empty()) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-  return name;
+  return text::LowerFirst(text != nullptr ? text : "signal " + std::to_string(sig));
 }
 
-struct Pipe {
-  int read = -1;
-  int write = -1;
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-  }
-};
+// Held while a pipe is made and while a program is started, so that no child started by
+// another thread inherits a pipe end before it is marked close-on-exec (macOS marks it after
+// making it).
+std::mutex spawnLock;
 
-class SpawnSetup {
- public:
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attr);
+// A pipe whose two ends are closed in every program started later.
+Result<void> makePipe(Fd& read, Fd& write) {
+  int fds[2];
+  if (auto ok = OpenPipe(fds); !ok) return Fail(ok.error());
+  read.reset(fds[0]);
+  write.reset(fds[1]);
+  return {};
+}
+
+// Standard input from /dev/null, the outputs into the pipes, and no blocked signals or
+// handlers carried over from this process's own signal handling. Every step's result is
+// checked; the error names the step that failed.
+Result<void> prepare(posix_spawn_file_actions_t* actions, posix_spawnattr_t* attr, int out, int err) {
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&defaults, sig);
+  const char* step = nullptr;
+  int rc = 0;
+  const auto failed = [&](const char* name, int result) {
+    step = name;
+    rc = result;
+    return result != 0;
+  };
+  if (failed("posix_spawn_file_actions_addopen",
+             ::posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0)) ||
+      failed("posix_spawn_file_actions_adddup2", ::posix_spawn_file_actions_adddup2(actions, out, 1)) ||
+      failed("posix_spawn_file_actions_adddup2", ::posix_spawn_file_actions_adddup2(actions, err, 2)) ||
+      failed("posix_spawnattr_setsigmask", ::posix_spawnattr_setsigmask(attr, &none)) ||
+      failed("posix_spawnattr_setsigdefault", ::posix_spawnattr_setsigdefault(attr, &defaults)) ||
+      failed("posix_spawnattr_setflags",
+             ::posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF))) {
+    return Wrap(std::string(step) + ": ", ErrnoError(rc));
   }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-  ~SpawnSetup() {
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attr);
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-};
+  return {};
+}
 
 }  // namespace
 
@@ -75,52 +89,29 @@ Result<std::string> LookPath(std::string_view name) {
     if (isExecutableFile(file)) return file;
     return notFound();
   }
-  const std::string dirs = Getenv("PATH");
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string dir = dirs.substr(start, end - start);
-    start = end + 1;
-    // An empty entry traditionally means the current directory; only an explicit one counts.
-    if (dir.empty()) continue;
-    std::string candidate = dir + "/" + file;
-    if (!isExecutableFile(candidate)) continue;
-    if (!path::IsAbs(candidate)) {
-      // A relative PATH entry: pin the result to today's directory, so that running it later
-      // does not depend on the search rules of whoever starts it.
-      auto abs = path::Abs(candidate);
-      if (!abs) return Fail(abs.error());
-      candidate = *abs;
-    }
-    return candidate;
+  // An empty entry traditionally means the current directory; only an explicit one counts.
+  for (const auto& dir : child::SplitList(Getenv("PATH"), ':')) {
+    const std::string candidate = dir + "/" + file;
+    if (isExecutableFile(candidate)) return child::Pinned(candidate);
   }
   return notFound();
 }
 
-Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
-  if (auto err = ctx.Err()) return Fail(*err);
+namespace child {
 
-  Pipe out, err;
-  int fds[2];
-  if (auto ok = OpenPipe(fds); !ok) return Fail(ok.error());
-  out.read = fds[0], out.write = fds[1];
-  if (auto ok = OpenPipe(fds); !ok) return Fail(ok.error());
-  err.read = fds[0], err.write = fds[1];
-
-  SpawnSetup setup;
-  ::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&setup.actions, out.write, 1);
-  ::posix_spawn_file_actions_adddup2(&setup.actions, err.write, 2);
-  // The child starts with no blocked signals and default handlers, whatever this process set
-  // up for its own signal handling.
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&defaults, sig);
-  ::posix_spawnattr_setsigmask(&setup.attr, &none);
-  ::posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  ::posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+Result<Child> Spawn(const RunRequest& req) {
+  const std::string failure = "fork/exec " + req.path + ": ";
+  posix_spawn_file_actions_t actions;
+  if (const int rc = ::posix_spawn_file_actions_init(&actions); rc != 0) {
+    return Wrap(failure + "posix_spawn_file_actions_init: ", ErrnoError(rc));
+  }
+  const std::unique_ptr<posix_spawn_file_actions_t, int (*)(posix_spawn_file_actions_t*)> actionsOwner(
+      &actions, ::posix_spawn_file_actions_destroy);
+  posix_spawnattr_t attr;
+  if (const int rc = ::posix_spawnattr_init(&attr); rc != 0) {
+    return Wrap(failure + "posix_spawnattr_init: ", ErrnoError(rc));
+  }
+  const std::unique_ptr<posix_spawnattr_t, int (*)(posix_spawnattr_t*)> attrOwner(&attr, ::posix_spawnattr_destroy);
 
   std::vector<char*> argv;
   argv.reserve(req.args.size() + 2);
@@ -128,83 +119,80 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
   for (const auto& a : req.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, req.path.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
-  if (spawned != 0) return Fail(Error::Wrap("fork/exec " + req.path + ": ", ErrnoError(spawned)));
-  ::close(out.write), out.write = -1;
-  ::close(err.write), err.write = -1;
+  Child child;
+  Fd outWrite, errWrite;
+  const std::lock_guard lock(spawnLock);
+  if (auto made = makePipe(child.out, outWrite); !made) return Fail(made.error());
+  if (auto made = makePipe(child.err, errWrite); !made) return Fail(made.error());
+  if (auto prepared = prepare(&actions, &attr, outWrite.get(), errWrite.get()); !prepared) {
+    return Wrap(failure, prepared.error());
+  }
+  const int spawned = ::posix_spawn(&child.pid, req.path.c_str(), &actions, &attr, argv.data(), environ);
+  if (spawned != 0) return Wrap(failure, ErrnoError(spawned));
+  return child;
+}
 
-  RunOutput captured;
-  struct Source {
-    int fd;
-    std::ostream* sink;
-    std::string* capture;
-  };
-  Source sources[2] = {{out.read, req.out, &captured.out}, {err.read, req.err, &captured.err}};
-  bool killed = false;
-  int open = 2;
+Result<void> Pump(Child& child, std::span<const Output, 2> outputs, const Context& ctx) {
+  Fd* streams[2] = {&child.out, &child.err};
   char buf[16384];
-  while (open > 0) {
+  while (streams[0]->valid() || streams[1]->valid()) {
     pollfd pfds[2];
+    std::size_t polled[2];
     nfds_t n = 0;
-    Source* polled[2];
-    for (auto& s : sources) {
-      if (s.fd < 0) continue;
-      pfds[n] = {s.fd, POLLIN, 0};
-      polled[n++] = &s;
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (!streams[i]->valid()) continue;
+      pfds[n] = {streams[i]->get(), POLLIN, 0};
+      polled[n++] = i;
     }
-    // Wake up now and then to notice a cancelled context.
+    // Wake up now and then to notice an ended context.
     const int ready = ::poll(pfds, n, 50);
     if (ctx.Done()) {
-      ::kill(pid, SIGKILL);
-      killed = true;
-      break;
+      Kill(child);
+      return {};
     }
     if (ready < 0 && errno != EINTR) {
       const int pollErr = errno;
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
+      Kill(child);
       return Fail(ErrnoError(pollErr));
     }
-    for (nfds_t i = 0; i < n && ready > 0; ++i) {
-      if ((pfds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      const ssize_t got = ::read(polled[i]->fd, buf, sizeof buf);
+    for (nfds_t k = 0; k < n && ready > 0; ++k) {
+      if ((pfds[k].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      Fd& stream = *streams[polled[k]];
+      const ssize_t got = ::read(stream.get(), buf, sizeof buf);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
-        polled[i]->fd = -1;
-        --open;
+        stream.reset();
         continue;
       }
-      if (polled[i]->sink != nullptr) {
-        polled[i]->sink->write(buf, got);
-        polled[i]->sink->flush();
-      } else {
-        polled[i]->capture->append(buf, static_cast<std::size_t>(got));
-      }
+      outputs[polled[k]].Deliver(std::string_view(buf, static_cast<std::size_t>(got)));
     }
   }
+  return {};
+}
 
+Result<void> Reap(Child& child, const Context& ctx) {
   int status = 0;
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
-    const pid_t done = ::waitpid(pid, &status, killed ? 0 : WNOHANG);
-    if (done == pid) break;
+    const pid_t done = ::waitpid(child.pid, &status, child.killed ? 0 : WNOHANG);
+    if (done == child.pid) break;
     if (done < 0 && errno != EINTR) return Fail(ErrnoError(errno));
     if (done == 0) {
       // Output is closed but the program still runs.
-      if (ctx.WaitFor(pause)) {
-        ::kill(pid, SIGKILL);
-        killed = true;
-      }
+      if (ctx.WaitFor(pause)) Kill(child);
       pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
   }
-  if (killed) return Fail(*ctx.Err());
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return Fail("exit status " + std::to_string(WEXITSTATUS(status)));
   if (WIFSIGNALED(status)) return Fail("signal: " + signalName(WTERMSIG(status)));
-  return captured;
+  return {};
 }
 
+void Kill(Child& child) {
+  ::kill(child.pid, SIGKILL);
+  child.killed = true;
+}
+
+}  // namespace child
 }  // namespace ovmcp::sys
 #endif

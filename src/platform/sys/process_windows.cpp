@@ -2,14 +2,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
-#include <ostream>
 #include <vector>
 
+#include "platform/sys/child.hpp"
 #include "platform/sys/env.hpp"
 #include "platform/sys/os_error.hpp"
 #include "platform/sys/path.hpp"
-#include "platform/sys/process.hpp"
 #include "platform/sys/wide.hpp"
 #include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
@@ -23,20 +21,13 @@ bool isFile(const std::string& p) {
 }
 
 std::vector<std::string> pathExtensions() {
-  std::string exts = Getenv("PATHEXT");
-  if (exts.empty()) exts = ".com;.exe;.bat;.cmd";
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= exts.size()) {
-    std::size_t end = exts.find(';', start);
-    if (end == std::string::npos) end = exts.size();
-    std::string e = text::ToLower(exts.substr(start, end - start));
-    start = end + 1;
-    if (e.empty()) continue;
+  std::string list = Getenv("PATHEXT");
+  if (list.empty()) list = ".com;.exe;.bat;.cmd";
+  std::vector<std::string> exts = child::SplitList(text::ToLower(list), ';');
+  for (auto& e : exts) {
     if (e[0] != '.') e.insert(e.begin(), '.');
-    out.push_back(std::move(e));
   }
-  return out;
+  return exts;
 }
 
 // The file itself when it already ends in one of the extensions, else the first name with an
@@ -99,24 +90,6 @@ Result<std::wstring> batchCommandLine(const RunRequest& req) {
   return L"cmd.exe /d /e:on /v:off /s /c \"" + inner + L"\"";
 }
 
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : h_(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { reset(); }
-  void reset(HANDLE h = nullptr) {
-    if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    h_ = h;
-  }
-  HANDLE get() const { return h_; }
-  HANDLE* put() { return &h_; }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
 }  // namespace
 
 Result<std::string> LookPath(std::string_view name) {
@@ -130,60 +103,77 @@ Result<std::string> LookPath(std::string_view name) {
     return found;
   }
   // Unlike cmd.exe, never look in the current directory unless PATH names it.
-  const std::string dirs = Getenv("PATH");
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(';', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    start = end + 1;
+  for (std::string dir : child::SplitList(Getenv("PATH"), ';')) {
     if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
     if (dir.empty()) continue;
-    std::string found = findExecutable(path::Join({dir, file}), exts);
-    if (found.empty()) continue;
-    if (!path::IsAbs(found)) {
-      auto abs = path::Abs(found);
-      if (!abs) return Fail(abs.error());
-      found = *abs;
-    }
-    return found;
+    const std::string found = findExecutable(path::Join({dir, file}), exts);
+    if (!found.empty()) return child::Pinned(found);
   }
   return notFound();
 }
 
-Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
-  if (auto err = ctx.Err()) return Fail(*err);
+namespace child {
+namespace {
 
-  std::wstring line;
+// The program that CreateProcessW starts and its command line: cmd.exe for a batch file.
+struct Command {
   std::wstring application;
-  if (isBatchFile(req.path)) {
-    auto batch = batchCommandLine(req);
-    if (!batch) return Fail(batch.error());
-    line = *batch;
-    wchar_t systemDir[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(systemDir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return Fail(WindowsError(GetLastError()));
-    application = std::wstring(systemDir, n) + L"\\cmd.exe";
-  } else {
-    application = Widen(req.path);
-    appendArgument(line, application);
+  std::wstring line;
+};
+
+Result<Command> command(const RunRequest& req) {
+  Command c;
+  if (!isBatchFile(req.path)) {
+    c.application = Widen(req.path);
+    appendArgument(c.line, c.application);
     for (const auto& a : req.args) {
-      line += L' ';
-      appendArgument(line, Widen(a));
+      c.line += L' ';
+      appendArgument(c.line, Widen(a));
     }
+    return c;
   }
+  auto batch = batchCommandLine(req);
+  if (!batch) return Fail(batch.error());
+  c.line = std::move(*batch);
+  wchar_t systemDir[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(systemDir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return Fail(WindowsError(GetLastError()));
+  c.application = std::wstring(systemDir, n) + L"\\cmd.exe";
+  return c;
+}
+
+// Passes on what the pipe holds now, without waiting. False once the pipe has ended: a pipe
+// whose writers have all gone reports a broken pipe once empty.
+bool drain(Handle& pipe, const Output& output) {
+  char buf[16384];
+  for (;;) {
+    DWORD avail = 0;
+    if (!PeekNamedPipe(pipe.get(), nullptr, 0, nullptr, &avail, nullptr)) return false;
+    if (avail == 0) return true;
+    DWORD n = 0;
+    if (!ReadFile(pipe.get(), buf, std::min<DWORD>(avail, sizeof buf), &n, nullptr) || n == 0) return false;
+    output.Deliver(std::string_view(buf, n));
+  }
+}
+
+}  // namespace
+
+Result<Child> Spawn(const RunRequest& req) {
+  auto cmd = command(req);
+  if (!cmd) return Fail(cmd.error());
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   Handle nul(
       CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
-  if (nul.get() == INVALID_HANDLE_VALUE) return Fail(WindowsError(GetLastError()));
-  Handle outRead, outWrite, errRead, errWrite;
-  if (!CreatePipe(outRead.put(), outWrite.put(), &inherit, 0) ||
-      !CreatePipe(errRead.put(), errWrite.put(), &inherit, 0)) {
+  if (!nul.valid()) return Fail(WindowsError(GetLastError()));
+  Child child;
+  Handle outWrite, errWrite;
+  if (!CreatePipe(child.out.put(), outWrite.put(), &inherit, 0) ||
+      !CreatePipe(child.err.put(), errWrite.put(), &inherit, 0)) {
     return Fail(WindowsError(GetLastError()));
   }
-  SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(child.out.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(child.err.get(), HANDLE_FLAG_INHERIT, 0);
 
   // Only these three handles reach the child, even while other threads start programs too.
   HANDLE inherited[3] = {nul.get(), outWrite.get(), errWrite.get()};
@@ -203,71 +193,49 @@ Result<RunOutput> Run(const RunRequest& req, const Context& ctx) {
   si.lpAttributeList = attrs;
   PROCESS_INFORMATION pi{};
   const BOOL started =
-      CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+      CreateProcessW(cmd->application.c_str(), cmd->line.data(), nullptr, nullptr, TRUE,
                      EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si.StartupInfo, &pi);
   const DWORD startError = GetLastError();
   DeleteProcThreadAttributeList(attrs);
-  if (!started) return Fail(Error::Wrap("fork/exec " + req.path + ": ", WindowsError(startError)));
-  Handle process(pi.hProcess);
+  if (!started) return Wrap("fork/exec " + req.path + ": ", WindowsError(startError));
+  child.process.reset(pi.hProcess);
   CloseHandle(pi.hThread);
-  outWrite.reset();
-  errWrite.reset();
-  nul.reset();
-
-  RunOutput captured;
-  struct Source {
-    HANDLE pipe;
-    std::ostream* sink;
-    std::string* capture;
-    bool open = true;
-  };
-  Source sources[2] = {{outRead.get(), req.out, &captured.out}, {errRead.get(), req.err, &captured.err}};
-  // Anonymous pipes cannot be waited on, so both are drained by peeking, one thread, with
-  // short sleeps; a pipe whose writers have all gone reports a broken pipe once empty.
-  auto drain = [](Source& s) {
-    char buf[16384];
-    for (;;) {
-      DWORD avail = 0;
-      if (!PeekNamedPipe(s.pipe, nullptr, 0, nullptr, &avail, nullptr)) {
-        s.open = false;
-        return;
-      }
-      if (avail == 0) return;
-      DWORD n = 0;
-      if (!ReadFile(s.pipe, buf, std::min<DWORD>(avail, sizeof buf), &n, nullptr) || n == 0) {
-        s.open = false;
-        return;
-      }
-      if (s.sink != nullptr) {
-        s.sink->write(buf, n);
-        s.sink->flush();
-      } else {
-        s.capture->append(buf, n);
-      }
-    }
-  };
-  bool killed = false;
-  while (sources[0].open || sources[1].open) {
-    for (auto& s : sources) {
-      if (s.open) drain(s);
-    }
-    if (ctx.Done()) {
-      killed = true;
-      break;
-    }
-    if (sources[0].open || sources[1].open) Sleep(5);
-  }
-  while (!killed && WaitForSingleObject(process.get(), 50) == WAIT_TIMEOUT) killed = ctx.Done();
-  if (killed) {
-    TerminateProcess(process.get(), 1);
-    WaitForSingleObject(process.get(), INFINITE);
-  }
-  if (killed) return Fail(*ctx.Err());
-  DWORD code = 0;
-  if (!GetExitCodeProcess(process.get(), &code)) return Fail(WindowsError(GetLastError()));
-  if (code != 0) return Fail("exit status " + std::to_string(code));
-  return captured;
+  return child;
 }
 
+Result<void> Pump(Child& child, std::span<const Output, 2> outputs, const Context& ctx) {
+  // Anonymous pipes cannot be waited on, so both are drained by peeking, one thread, with
+  // short sleeps.
+  Handle* streams[2] = {&child.out, &child.err};
+  for (;;) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (streams[i]->valid() && !drain(*streams[i], outputs[i])) streams[i]->reset();
+    }
+    if (ctx.Done()) {
+      Kill(child);
+      return {};
+    }
+    if (!streams[0]->valid() && !streams[1]->valid()) return {};
+    Sleep(5);
+  }
+}
+
+Result<void> Reap(Child& child, const Context& ctx) {
+  while (!child.killed && WaitForSingleObject(child.process.get(), 50) == WAIT_TIMEOUT) {
+    if (ctx.Done()) Kill(child);
+  }
+  if (child.killed) WaitForSingleObject(child.process.get(), INFINITE);
+  DWORD code = 0;
+  if (!GetExitCodeProcess(child.process.get(), &code)) return Fail(WindowsError(GetLastError()));
+  if (code != 0) return Fail("exit status " + std::to_string(code));
+  return {};
+}
+
+void Kill(Child& child) {
+  TerminateProcess(child.process.get(), 1);
+  child.killed = true;
+}
+
+}  // namespace child
 }  // namespace ovmcp::sys
 #endif

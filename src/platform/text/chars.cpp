@@ -60,6 +60,12 @@ std::string ToLower(std::string_view s) {
   return out;
 }
 
+std::string LowerFirst(std::string s) {
+  const bool acronym = s.size() >= 2 && s[1] >= 'A' && s[1] <= 'Z';
+  if (!s.empty() && !acronym) s[0] = lowerASCII(s[0]);
+  return s;
+}
+
 bool EqualFold(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

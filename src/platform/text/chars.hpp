@@ -20,6 +20,11 @@ std::string_view TrimSpace(std::string_view s);
 // ASCII letters in lower case; every other byte as it is.
 std::string ToLower(std::string_view s);
 
+// `s` with its first letter in lower case, so that a system's sentence ("No such file", "A
+// connection attempt failed") reads as an error text after a prefix; a leading acronym ("TLS",
+// "SSL") stays as it is.
+std::string LowerFirst(std::string s);
+
 // Equal when ASCII letters are compared without regard to case.
 bool EqualFold(std::string_view a, std::string_view b);
 

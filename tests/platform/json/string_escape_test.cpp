@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/json/escape_mask.hpp"
 #include "platform/json/json.hpp"
 #include "platform/text/utf8.hpp"
 
@@ -56,6 +57,26 @@ std::string escapeInRooms(std::string_view s, std::size_t room) {
     from = next;
   }
   return out;
+}
+
+// The byte-at-a-time mask (what machines without SSE2, such as arm64, use) and the SSE2 one
+// mark the same bytes: below 0x20, from 0x80, and " \ < > &. Every byte value stands at every
+// position of some block.
+TEST(SpecialMask16, ScalarAndSSE2MarkTheSameBytes) {
+  for (unsigned first = 0; first < 256; ++first) {
+    char block[16];
+    unsigned want = 0;
+    for (unsigned k = 0; k < 16; ++k) {
+      const unsigned c = (first + k * 37) % 256;
+      block[k] = static_cast<char>(c);
+      const bool special = c < 0x20 || c >= 0x80 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+      if (special) want |= 1u << k;
+    }
+    EXPECT_EQ(SpecialMask16Scalar(block), want) << first;
+#if defined(__SSE2__)
+    EXPECT_EQ(SpecialMask16SSE2(block), want) << first;
+#endif
+  }
 }
 
 TEST(AppendEscapedUpTo, WritesWhatTheReferenceWritesWhereverBytesAndRoomsFall) {

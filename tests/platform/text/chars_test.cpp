@@ -31,6 +31,17 @@ TEST(CaseAndHex, CoverASCIIOnly) {
   EXPECT_FALSE(EqualFold("\xc3\xa9", "\xc3\x89"));  // é and É differ beyond ASCII
 
   const struct {
+    const char* in;
+    const char* want;
+  } sentences[] = {{"No such file", "no such file"},
+                   {"A connection attempt failed", "a connection attempt failed"},
+                   {"Killed", "killed"},
+                   {"SSL certificate problem", "SSL certificate problem"},
+                   {"x", "x"},
+                   {"", ""}};
+  for (const auto& c : sentences) EXPECT_EQ(LowerFirst(c.in), c.want) << c.in;
+
+  const struct {
     char c;
     int want;
   } digits[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'g', -1}, {'G', -1}, {' ', -1}, {'\xff', -1}};
