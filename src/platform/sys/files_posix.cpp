@@ -110,16 +110,6 @@ bool sameVersion(const FileVersion& a, const FileVersion& b) {
 }
 
 // The names that a run gives its temporary file and its lock file beside the file `base`.
-std::string tempPrefix(const std::string& base) { return "." + base + ".tmp"; }
-std::string lockName(const std::string& base) { return "." + base + ".ov-mcp-lock"; }
-
-// A temporary file of WriteFileAtomic for `base`: the prefix and twelve lower-case hex digits.
-bool isTempOf(std::string_view name, const std::string& base) {
-  const std::string prefix = tempPrefix(base);
-  if (!name.starts_with(prefix) || name.size() != prefix.size() + 12) return false;
-  return name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
 // Removes the temporary files that killed runs left beside `base` in `dir`. Only called with
 // the lock held: a run that is alive and writing holds it, so every such file is a leftover.
 void removeLeftovers(const std::string& dir, const std::string& base) {
@@ -127,7 +117,7 @@ void removeLeftovers(const std::string& dir, const std::string& base) {
   if (d == nullptr) return;
   std::vector<std::string> names;
   while (const dirent* e = ::readdir(d)) {
-    if (isTempOf(e->d_name, base)) names.emplace_back(e->d_name);
+    if (IsTempOf(e->d_name, base)) names.emplace_back(e->d_name);
   }
   ::closedir(d);
   for (const auto& n : names) ::unlink(joinReal(dir, n).c_str());
@@ -266,7 +256,7 @@ Result<FileLock> LockFile(const std::string& path, std::chrono::milliseconds wai
   auto target = ResolvePath(path);
   if (!target) return Fail(target.error());
   const auto [dir, base] = splitLast(*target);
-  const std::string lockPath = joinReal(dir, lockName(base));
+  const std::string lockPath = joinReal(dir, LockName(base));
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
@@ -331,11 +321,10 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view content, 
   }
 
   const auto [dir, base] = splitLast(*target);
-  const std::string prefix = joinReal(dir, tempPrefix(base));
   std::string temp;
   int raw = -1;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = prefix + TempSuffix().substr(4);
+    temp = joinReal(dir, TempName(base));
     // A new file is made with the requested bits so that the umask applies as usual.
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : static_cast<mode_t>(mode));
     if (raw < 0 && errno != EEXIST) return Fail(ErrnoError(errno));

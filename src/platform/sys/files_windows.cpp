@@ -45,25 +45,16 @@ std::pair<std::string, std::string> splitLast(const std::string& p) {
   return {p.substr(0, sep == 0 || (sep == 2 && p[1] == ':') ? sep + 1 : sep), p.substr(sep + 1)};
 }
 
-std::string tempPrefix(const std::string& base) { return "." + base + ".tmp"; }
-std::string lockName(const std::string& base) { return "." + base + ".ov-mcp-lock"; }
-
-bool isTempOf(std::string_view name, const std::string& base) {
-  const std::string prefix = tempPrefix(base);
-  if (!name.starts_with(prefix) || name.size() != prefix.size() + 12) return false;
-  return name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
 // Removes the temporary files that killed runs left beside `base` in `dir`; called with the
 // lock held, when no live run is writing one.
 void removeLeftovers(const std::string& dir, const std::string& base) {
   WIN32_FIND_DATAW found{};
-  HANDLE h = FindFirstFileW(Widen(path::Join({dir, tempPrefix(base) + "*"})).c_str(), &found);
+  HANDLE h = FindFirstFileW(Widen(path::Join({dir, TempPrefix(base) + "*"})).c_str(), &found);
   if (h == INVALID_HANDLE_VALUE) return;
   std::vector<std::string> names;
   do {
     const std::string name = Narrow(found.cFileName);
-    if (isTempOf(name, base)) names.push_back(name);
+    if (IsTempOf(name, base)) names.push_back(name);
   } while (FindNextFileW(h, &found));
   FindClose(h);
   for (const auto& n : names) DeleteFileW(Widen(path::Join({dir, n})).c_str());
@@ -186,7 +177,7 @@ Result<FileLock> LockFile(const std::string& path, std::chrono::milliseconds wai
   auto target = ResolvePath(path);
   if (!target) return Fail(target.error());
   const auto [dir, base] = splitLast(*target);
-  const std::string lockPath = path::Join({dir, lockName(base)});
+  const std::string lockPath = path::Join({dir, LockName(base)});
   const std::wstring wlock = Widen(lockPath);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
@@ -256,11 +247,10 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view content, 
   if (exists && (attrs & FILE_ATTRIBUTE_READONLY)) return Fail(WindowsError(ERROR_ACCESS_DENIED));
 
   const auto [dir, base] = splitLast(target);
-  const std::string prefix = path::Join({dir, tempPrefix(base)});
   std::wstring wtemp;
   HANDLE raw = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
-    wtemp = Widen(prefix + TempSuffix().substr(4));
+    wtemp = Widen(path::Join({dir, TempName(base)}));
     raw = CreateFileW(wtemp.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
       return Fail(WindowsError(GetLastError()));
