@@ -158,77 +158,78 @@ TEST_F(ServeTest, FailsBeforeReadingInputWhenTheEnvironmentHoldsHalfAPair) {
       "OVMCP_CLIENT_ID is set but OVMCP_CLIENT_SECRET is empty; set both to use credentials from the environment");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(in.tellg(), 0);
-  TEST_F(ServeTest, RefusesAParallelCountOutsideOneToSixteenBeforeReadingInput) {
-    for (const std::string value : {"0", "17", "-1", "x", "", "1.5", " 2", "016", "99999999999"}) {
-      std::istringstream in(call(1, "tools/list"));
-      const auto run = runCommand(serveCmd(env), {{"parallel", value}}, in);
-      EXPECT_EQ(run.outcome(),
-                "invalid argument \"" + value + "\" for \"--parallel\" flag: want a whole number from 1 to 16");
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(in.tellg(), 0);
-    }
-    for (const std::string value : {"1", "16"}) {
-      const auto run = runCommand(serveCmd(env), {{"parallel", value}}, call(1, "tools/list"));
-      EXPECT_EQ(run.outcome(), "ok") << value;
-      EXPECT_EQ(replies(run.out).size(), 1u) << value;
-    }
-  }
+}
 
-  // Many calls at once through the real HTTP client and token source: one token request for
-  // all of them, and no more connections than calls running at once.
-  TEST(ServeParallel, CallsStartingTogetherShareOneTokenAndAtMostNConnections) {
-    constexpr int kParallel = 4;
-    constexpr int kCalls = 24;
-    testsupport::FakeApi api({.keepAliveSeconds = 2});
-    api.RequireBearer(testsupport::TokenEndpoint().accessToken);
-    std::mutex mu;
-    std::condition_variable cv;
-    int waiting = 0;
-    api.Handle("GET", "/api/apps/v1/*", [&](const httplib::Request& req, httplib::Response& res) {
-      {  // the first calls meet here, so that they surely overlap
-        std::unique_lock lock(mu);
-        ++waiting;
-        cv.notify_all();
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return waiting >= kParallel; });
-      }
-      res.set_content(R"({"id":")" + req.path.substr(13) + R"("})", "application/json; charset=utf-8");
-    });
-    auto provider = auth::Provider(Context(), {"test-client", "test-secret", api.BaseURL(), true});
-    ASSERT_TRUE(provider);
-    auto server = mcpcore::NewServer("0.1.0");
-    ASSERT_TRUE(mcpcore::Register(server.get(), *provider, mcpcore::tools::ReadRoutes()));
-
-    testsupport::Pipe in, out;
-    std::string input;
-    for (int i = 0; i < kCalls; ++i) {
-      input +=
-          call(i, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"a)" + std::to_string(i) + "\"}}");
-    }
-    in.write(input);
-    std::set<std::string> texts;
-    std::thread reader([&] {
-      std::string buf;
-      char chunk[4096];
-      while (static_cast<int>(texts.size()) < kCalls) {
-        const long n = testsupport::readFd(out.r, chunk, sizeof chunk);
-        if (n <= 0) break;
-        buf.append(chunk, static_cast<std::size_t>(n));
-        for (std::size_t nl; (nl = buf.find('\n')) != std::string::npos; buf.erase(0, nl + 1)) {
-          texts.insert(json::Parse(buf.substr(0, nl)).value()["result"]["content"][0]["text"].get<std::string>());
-        }
-      }
-      in.closeWrite();  // every call answered: end of input ends serving
-    });
-    std::ostringstream err;
-    auto served = mcp::ServeFds(*server, Context(), in.r, out.w, err, {.parallel = kParallel});
-    reader.join();
-    ASSERT_TRUE(served) << served.error().message();
-    ASSERT_EQ(texts.size(), static_cast<std::size_t>(kCalls));
-    EXPECT_TRUE(texts.contains(R"({"id":"a7"})"));
-    EXPECT_EQ(api.TokenRequests(), 1);
-    EXPECT_LE(api.Connections(), kParallel);
-    EXPECT_EQ(err.str(), "");
+TEST_F(ServeTest, RefusesAParallelCountOutsideOneToSixteenBeforeReadingInput) {
+  for (const std::string value : {"0", "17", "-1", "x", "", "1.5", " 2", "016", "99999999999"}) {
+    std::istringstream in(call(1, "tools/list"));
+    const auto run = runCommand(serveCmd(env), {{"parallel", value}}, in);
+    EXPECT_EQ(run.outcome(),
+              "invalid argument \"" + value + "\" for \"--parallel\" flag: want a whole number from 1 to 16");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(in.tellg(), 0);
   }
+  for (const std::string value : {"1", "16"}) {
+    const auto run = runCommand(serveCmd(env), {{"parallel", value}}, call(1, "tools/list"));
+    EXPECT_EQ(run.outcome(), "ok") << value;
+    EXPECT_EQ(replies(run.out).size(), 1u) << value;
+  }
+}
+
+// Many calls at once through the real HTTP client and token source: one token request for
+// all of them, and no more connections than calls running at once.
+TEST(ServeParallel, CallsStartingTogetherShareOneTokenAndAtMostNConnections) {
+  constexpr int kParallel = 4;
+  constexpr int kCalls = 24;
+  testsupport::FakeApi api({.keepAliveSeconds = 2});
+  api.RequireBearer(testsupport::TokenEndpoint().accessToken);
+  std::mutex mu;
+  std::condition_variable cv;
+  int waiting = 0;
+  api.Handle("GET", "/api/apps/v1/*", [&](const httplib::Request& req, httplib::Response& res) {
+    {  // the first calls meet here, so that they surely overlap
+      std::unique_lock lock(mu);
+      ++waiting;
+      cv.notify_all();
+      cv.wait_for(lock, std::chrono::seconds(5), [&] { return waiting >= kParallel; });
+    }
+    res.set_content(R"({"id":")" + req.path.substr(13) + R"("})", "application/json; charset=utf-8");
+  });
+  auto provider = auth::Provider(Context(), {"test-client", "test-secret", api.BaseURL(), true});
+  ASSERT_TRUE(provider);
+  auto server = mcpcore::NewServer("0.1.0");
+  ASSERT_TRUE(mcpcore::Register(server.get(), *provider, mcpcore::tools::ReadRoutes()));
+
+  testsupport::Pipe in, out;
+  std::string input;
+  for (int i = 0; i < kCalls; ++i) {
+    input += call(i, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"a)" + std::to_string(i) + "\"}}");
+  }
+  in.write(input);
+  std::set<std::string> texts;
+  std::thread reader([&] {
+    std::string buf;
+    char chunk[4096];
+    while (static_cast<int>(texts.size()) < kCalls) {
+      const long n = testsupport::readFd(out.r, chunk, sizeof chunk);
+      if (n <= 0) break;
+      buf.append(chunk, static_cast<std::size_t>(n));
+      for (std::size_t nl; (nl = buf.find('\n')) != std::string::npos; buf.erase(0, nl + 1)) {
+        texts.insert(json::Parse(buf.substr(0, nl)).value()["result"]["content"][0]["text"].get<std::string>());
+      }
+    }
+    in.closeWrite();  // every call answered: end of input ends serving
+  });
+  std::ostringstream err;
+  auto served = mcp::ServeFds(*server, Context(), in.r, out.w, err, {.parallel = kParallel});
+  reader.join();
+  ASSERT_TRUE(served) << served.error().message();
+  ASSERT_EQ(texts.size(), static_cast<std::size_t>(kCalls));
+  EXPECT_TRUE(texts.contains(R"({"id":"a7"})"));
+  EXPECT_EQ(api.TokenRequests(), 1);
+  EXPECT_LE(api.Connections(), kParallel);
+  EXPECT_EQ(err.str(), "");
+}
 
 }  // namespace
 }  // namespace ovmcp::commands
