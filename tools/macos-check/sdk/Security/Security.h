@@ -10,8 +10,12 @@ extern "C" {
 // SecBase.h
 enum : OSStatus {
   errSecSuccess = 0,
+  errSecNotAvailable = -25291,
+  errSecNoSuchKeychain = -25294,
   errSecDuplicateItem = -25299,
   errSecItemNotFound = -25300,
+  errSecNoDefaultKeychain = -25307,
+  errSecInteractionNotAllowed = -25308,
 };
 CFStringRef SecCopyErrorMessageString(OSStatus status, void* reserved);
 
