@@ -11,11 +11,12 @@ cli::Flag parallelFlag(std::string help, std::string defaultValue) {
 Result<int> parallelCalls(const cli::Invocation& inv) {
   if (!inv.Has("parallel")) return 1;
   const std::string value = inv.String("parallel");
-  int n = 0;
+  // At most two digits, so a long value cannot overflow on its way to being refused.
   bool ok = !value.empty() && value.size() <= 2;
-  for (const char c : value) {
-    ok = ok && c >= '0' && c <= '9';
-    n = n * 10 + (c - '0');
+  int n = 0;
+  for (std::size_t i = 0; ok && i < value.size(); ++i) {
+    ok = value[i] >= '0' && value[i] <= '9';
+    n = n * 10 + (value[i] - '0');
   }
   if (!ok || n < 1 || n > kMaxParallel) {
     return Fail("invalid argument " + Quote(value) + " for \"--parallel\" flag: want a whole number from 1 to " +
