@@ -31,6 +31,7 @@
 #include "bare_curl.hpp"
 #include "child.hpp"
 #include "list_body.hpp"
+#include "server_command.hpp"
 #include "stats.hpp"
 
 namespace {
@@ -50,15 +51,6 @@ double threadCpuMicros() {
 }
 
 double mib(long kib) { return static_cast<double>(kib) / 1024; }
-
-std::vector<std::string> command(const std::vector<std::string>& tmpl, const std::string& base) {
-  std::vector<std::string> out;
-  for (std::string a : tmpl) {
-    if (const auto at = a.find("{base}"); at != std::string::npos) a.replace(at, 6, base);
-    out.push_back(a);
-  }
-  return out;
-}
 
 const std::string kInitialize =
     R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26","capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})";
@@ -219,28 +211,13 @@ void report(const char* what, const Figures& f, const char* unit, double scale) 
 
 int main(int argc, char** argv) {
   using namespace ovmcp;
-  std::vector<std::string> tmpl = {OVMCP_HARNESS, "{base}"};
-  bool login = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--login") login = true;
-    if (arg == "--") {
-      tmpl.assign(argv + i + 1, argv + argc);
-      break;
-    }
-  }
+  const auto cmd = ServerCommand::Parse(argc, argv);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   testsupport::FakeApi api({.keepAliveSeconds = 30});
   const std::string base = api.BaseURL();
   std::shared_ptr<keyring::Store> store;
-  if (login) {
-    store = keyring::System();
-    if (auto saved = credstore::Save(*store, {"test-client", "test-secret", base, true}); !saved) {
-      std::printf("gateway benchmark skipped: cannot store credentials: %s\n", saved.error().message().c_str());
-      return 0;
-    }
-  }
-  const auto argvFor = command(tmpl, base);
+  if (!cmd.StoreLogin(base, "gateway benchmark", store)) return 0;
+  const auto argvFor = cmd.For(base);
   Child small(argvFor);
   Child big(argvFor);
   Child pipe({OVMCP_PIPE_FLOOR});

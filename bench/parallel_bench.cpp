@@ -20,6 +20,7 @@
 #include "support/fake_api.hpp"
 
 #include "child.hpp"
+#include "server_command.hpp"
 #include "stats.hpp"
 
 namespace {
@@ -58,16 +59,7 @@ double batch(Child& server, int n, int& id, bool& failed) {
 
 int main(int argc, char** argv) {
   using namespace ovmcp;
-  std::vector<std::string> tmpl = {OVMCP_HARNESS, "{base}"};
-  bool login = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--login") login = true;
-    if (arg == "--") {
-      tmpl.assign(argv + i + 1, argv + argc);
-      break;
-    }
-  }
+  const auto cmd = ServerCommand::Parse(argc, argv);
   testsupport::FakeApi api({.keepAliveSeconds = 30});
   const std::string base = api.BaseURL();
   api.Handle("GET", "/api/apps/v1/*", [](const httplib::Request& req, httplib::Response& res) {
@@ -75,24 +67,14 @@ int main(int argc, char** argv) {
     res.set_content(R"({"id":")" + req.path.substr(13) + R"(","name":"Slack"})", "application/json; charset=utf-8");
   });
   std::shared_ptr<keyring::Store> store;
-  if (login) {
-    store = keyring::System();
-    if (auto saved = credstore::Save(*store, {"test-client", "test-secret", base, true}); !saved) {
-      std::printf("parallel benchmark skipped: cannot store credentials: %s\n", saved.error().message().c_str());
-      return 0;
-    }
-  }
-  std::printf("parallel benchmark: %s against an API answering after %lld ms, %d rounds per batch\n", tmpl[0].c_str(),
-              static_cast<long long>(kApiDelay.count()), kRounds);
+  if (!cmd.StoreLogin(base, "parallel benchmark", store)) return 0;
+  std::printf("parallel benchmark: %s against an API answering after %lld ms, %d rounds per batch\n",
+              cmd.args[0].c_str(), static_cast<long long>(kApiDelay.count()), kRounds);
 
   std::string summary;
   bool failed = false;
   for (const int mode : kModes) {
-    std::vector<std::string> argv;
-    for (std::string a : tmpl) {
-      if (const auto at = a.find("{base}"); at != std::string::npos) a.replace(at, 6, base);
-      argv.push_back(a);
-    }
+    auto argv = cmd.For(base);
     argv.push_back("--parallel=" + std::to_string(mode));
     Child server(argv);
     int id = 0;

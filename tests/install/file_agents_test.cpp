@@ -19,6 +19,7 @@ using testsupport::modeOf;
 using testsupport::native;
 using testsupport::readFile;
 using testsupport::ScopedEnv;
+using testsupport::storedEntry;
 using testsupport::TempDir;
 using testsupport::writeFile;
 namespace fs = std::filesystem;
@@ -30,22 +31,6 @@ constexpr const char* kWorkspaceScope =
 std::string workspaceScopeLine(const std::string& agent) {
   std::string line = kWorkspaceScope;
   return line.replace(line.find("%s"), 2, agent);
-}
-
-// The server entry as stored in the file: the container member, then the server member.
-json::Value storedEntry(const std::string& path, const std::string& container, const std::string& name = "varnetis") {
-  auto doc = jsonc::Parse(readFile(path));
-  if (!doc) return "parse error: " + doc.error().message();
-  jsonc::Member* c = findMember(*doc, container);
-  if (c == nullptr) return "no container";
-  jsonc::Member* entry = findMember(c->value, name);
-  if (entry == nullptr) return "no entry";
-  jsonc::Value bare = entry->value;
-  bare.before.clear();
-  bare.after.clear();
-  auto plain = json::Parse(jsonc::Serialize(bare));
-  if (!plain) return "not plain JSON";
-  return *plain;
 }
 
 class FileAgents : public ::testing::Test {

@@ -14,6 +14,7 @@ namespace ovmcp::install {
 namespace {
 
 using testsupport::readFile;
+using testsupport::storedEntry;
 using testsupport::TempDir;
 using Args = std::vector<std::string>;
 
@@ -66,22 +67,6 @@ TEST(DelegatedInvocation, CarriesTheToolChoice) {
     EXPECT_EQ(got.program, c.program);
     EXPECT_EQ(got.args, want) << c.agent;
   }
-}
-
-// The entry as stored under the container key.
-json::Value storedEntry(const std::string& path, const std::string& container) {
-  auto doc = jsonc::Parse(readFile(path));
-  if (!doc) return "parse error: " + doc.error().message();
-  jsonc::Member* c = findMember(*doc, container);
-  if (c == nullptr) return "no container";
-  jsonc::Member* entry = findMember(c->value, "varnetis");
-  if (entry == nullptr) return "no entry";
-  jsonc::Value bare = entry->value;
-  bare.before.clear();
-  bare.after.clear();
-  auto plain = json::Parse(jsonc::Serialize(bare));
-  if (!plain) return "not plain JSON";
-  return *plain;
 }
 
 TEST(FileAgentEntries, CarryTheToolChoiceAndReplaceAnotherOne) {

@@ -2,6 +2,9 @@
 // Files and process settings for the installer tests: the shared helpers, plus permission bits.
 // Windows keeps one permission, the read-only attribute: there a mode reads back as 0444
 // (read-only) or 0666, and `kept(mode)` is what a file written with `mode` reads back as.
+#include "install/patch.hpp"
+#include "platform/json/json.hpp"
+#include "platform/jsonc/jsonc.hpp"
 #include "support/scoped.hpp"
 
 #ifdef _WIN32
@@ -59,5 +62,23 @@ class ScopedUmask {
 };
 
 #endif
+
+// The server entry as stored in the file: the container member, then the server member, as
+// plain JSON (or a text saying what is missing).
+inline json::Value storedEntry(const std::string& path, const std::string& container,
+                               const std::string& name = "varnetis") {
+  auto doc = jsonc::Parse(readFile(path));
+  if (!doc) return "parse error: " + doc.error().message();
+  jsonc::Member* c = install::findMember(*doc, container);
+  if (c == nullptr) return "no container";
+  jsonc::Member* entry = install::findMember(c->value, name);
+  if (entry == nullptr) return "no entry";
+  jsonc::Value bare = entry->value;
+  bare.before.clear();
+  bare.after.clear();
+  auto plain = json::Parse(jsonc::Serialize(bare));
+  if (!plain) return "not plain JSON";
+  return *plain;
+}
 
 }  // namespace ovmcp::testsupport
