@@ -1,6 +1,7 @@
 #pragma once
 // The operating-system side of serving: line reading and writing on file descriptors, the
 // signal watcher and the error log's time stamp. Private to platform/mcp.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,22 @@ class LineWriter {
   // Writes the bytes as they are (a line brings its own "\n").
   virtual Result<void> Write(std::string_view bytes) = 0;
 };
+
+// Bytes read so far, cut into lines as they complete. Each byte is looked at once for "\n",
+// however many reads a long line takes to arrive.
+class LineBuffer {
+ public:
+  void Append(const char* data, std::size_t size) { buf_.append(data, size); }
+  // The next complete line including its "\n", or nothing until one has arrived.
+  std::optional<std::string> TakeLine();
+
+ private:
+  std::string buf_;
+  std::size_t scanned_ = 0;  // bytes of buf_ known to hold no "\n"
+};
+
+// How errors name a descriptor: "standard input", "standard output", or "fd N".
+std::string StreamName(int fd);
 
 // A reader of `fd` whose waits end as soon as `ctx` ends. Destroying it cancels `ctx`.
 std::unique_ptr<LineReader> NewFdReader(int fd, const Context& ctx);

@@ -11,41 +11,32 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
 #include "platform/sys/os_error.hpp"
+#include "platform/sys/os_handle.hpp"
+#include "platform/sys/pipe.hpp"
 
 namespace ovmcp::mcp {
 namespace {
 
-std::string fdName(int fd) {
-  if (fd == 0) return "/dev/stdin";
-  if (fd == 1) return "/dev/stdout";
-  return "fd " + std::to_string(fd);
-}
-
-struct Pipe {
-  int r = -1;
-  int w = -1;
-  Pipe() {
+// A byte written to `w` wakes whoever polls or reads `r`. Without one (no descriptors left),
+// waits are not cut short; input still ends them.
+struct WakePipe {
+  sys::Fd r;
+  sys::Fd w;
+  WakePipe() {
     int fds[2];
-    if (pipe(fds) == 0) {
-      r = fds[0];
-      w = fds[1];
-      for (int fd : fds) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (sys::OpenPipe(fds)) {
+      r.reset(fds[0]);
+      w.reset(fds[1]);
     }
   }
-  ~Pipe() {
-    if (r >= 0) close(r);
-    if (w >= 0) close(w);
-  }
-  void Signal() const {
-    const char b = 1;
-    while (write(w, &b, 1) < 0 && errno == EINTR) {
+  void Signal(char b = 1) const {
+    while (write(w.get(), &b, 1) < 0 && errno == EINTR) {
     }
   }
 };
@@ -67,21 +58,14 @@ class FdReader final : public LineReader {
 
   Result<std::optional<std::string>> Next() override {
     for (;;) {
-      if (const void* nl = std::memchr(buf_.data() + scanned_, '\n', buf_.size() - scanned_)) {
-        const std::size_t end = static_cast<const char*>(nl) - buf_.data() + 1;
-        std::string line = buf_.substr(0, end);
-        buf_.erase(0, end);
-        scanned_ = 0;
-        return std::optional<std::string>(std::move(line));
-      }
-      scanned_ = buf_.size();
+      if (auto line = lines_.TakeLine()) return line;
       if (eof_) return std::optional<std::string>();
       if (auto err = ctx_.Err()) return Fail(*err);
 
-      pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_.r, POLLIN, 0}};
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_.r.get(), POLLIN, 0}};
       if (poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
-        return Fail("poll " + fdName(fd_) + ": " + sys::ErrnoError(errno).message());
+        return Fail("poll " + StreamName(fd_) + ": " + sys::ErrnoError(errno).message());
       }
       if (fds[1].revents != 0) {
         if (auto err = ctx_.Err()) return Fail(*err);
@@ -91,23 +75,22 @@ class FdReader final : public LineReader {
       const ssize_t n = read(fd_, chunk, sizeof chunk);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
-        return Fail("read " + fdName(fd_) + ": " + sys::ErrnoError(errno).message());
+        return Fail("read " + StreamName(fd_) + ": " + sys::ErrnoError(errno).message());
       }
       if (n == 0) {
         eof_ = true;
         continue;
       }
-      buf_.append(chunk, static_cast<std::size_t>(n));
+      lines_.Append(chunk, static_cast<std::size_t>(n));
     }
   }
 
  private:
   int fd_;
   Context ctx_;
-  Pipe wake_;
+  WakePipe wake_;
   std::thread watcher_;
-  std::string buf_;
-  std::size_t scanned_ = 0;  // bytes of buf_ known to hold no "\n"
+  LineBuffer lines_;
   bool eof_ = false;
 };
 
@@ -125,7 +108,7 @@ class FdWriter final : public LineWriter {
           poll(&p, 1, -1);
           continue;
         }
-        return Fail("write " + fdName(fd_) + ": " + sys::ErrnoError(errno).message());
+        return Fail("write " + StreamName(fd_) + ": " + sys::ErrnoError(errno).message());
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -155,7 +138,7 @@ std::unique_ptr<LineWriter> NewFdWriter(int fd) { return std::make_unique<FdWrit
 
 struct SignalScope::Impl {
   Context ctx;
-  Pipe pipe;
+  WakePipe pipe;
   std::thread thread;
   struct sigaction oldInt {
   }, oldTerm{}, oldPipe{};
@@ -163,8 +146,8 @@ struct SignalScope::Impl {
 
 SignalScope::SignalScope(const Context& ctx) : impl_(std::make_unique<Impl>()) {
   impl_->ctx = ctx;
-  fcntl(impl_->pipe.w, F_SETFL, O_NONBLOCK);
-  gSignalFd.store(impl_->pipe.w);
+  fcntl(impl_->pipe.w.get(), F_SETFL, O_NONBLOCK);
+  gSignalFd.store(impl_->pipe.w.get());
 
   struct sigaction sa {};
   sa.sa_handler = onSignal;
@@ -181,7 +164,7 @@ SignalScope::SignalScope(const Context& ctx) : impl_(std::make_unique<Impl>()) {
   impl_->thread = std::thread([impl] {
     for (;;) {
       char b = 0;
-      const ssize_t n = read(impl->pipe.r, &b, 1);
+      const ssize_t n = read(impl->pipe.r.get(), &b, 1);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0 || b == 'q') return;
       impl->ctx.Cancel();
@@ -194,9 +177,7 @@ SignalScope::~SignalScope() {
   sigaction(SIGTERM, &impl_->oldTerm, nullptr);
   sigaction(SIGPIPE, &impl_->oldPipe, nullptr);
   gSignalFd.store(-1);
-  const char q = 'q';
-  while (write(impl_->pipe.w, &q, 1) < 0 && errno == EINTR) {
-  }
+  impl_->pipe.Signal('q');
   impl_->thread.join();
 }
 

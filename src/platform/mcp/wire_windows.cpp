@@ -17,16 +17,10 @@
 namespace ovmcp::mcp {
 namespace {
 
-std::string fdName(int fd) {
-  if (fd == 0) return "standard input";
-  if (fd == 1) return "standard output";
-  return "fd " + std::to_string(fd);
-}
-
 struct Shared {
   std::mutex mu;
   std::condition_variable cv;
-  std::string buf;
+  LineBuffer lines;
   bool eof = false;
   std::optional<std::string> error;
 };
@@ -36,7 +30,7 @@ class ThreadReader final : public LineReader {
   ThreadReader(int fd, Context ctx) : ctx_(std::move(ctx)), shared_(std::make_shared<Shared>()) {
     _setmode(fd, _O_BINARY);
     const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    std::thread([h, name = fdName(fd), s = shared_] {
+    std::thread([h, name = StreamName(fd), s = shared_] {
       char chunk[64 * 1024];
       for (;;) {
         DWORD n = 0;
@@ -48,7 +42,7 @@ class ThreadReader final : public LineReader {
         } else if (n == 0) {
           s->eof = true;  // end of a file, or every writer of the pipe closed it
         } else {
-          s->buf.append(chunk, n);
+          s->lines.Append(chunk, n);
         }
         s->cv.notify_all();
         if (!ok || n == 0) return;
@@ -60,13 +54,7 @@ class ThreadReader final : public LineReader {
   Result<std::optional<std::string>> Next() override {
     std::unique_lock lock(shared_->mu);
     for (;;) {
-      if (const auto nl = shared_->buf.find('\n', scanned_); nl != std::string::npos) {
-        std::string line = shared_->buf.substr(0, nl + 1);
-        shared_->buf.erase(0, nl + 1);
-        scanned_ = 0;
-        return std::optional<std::string>(std::move(line));
-      }
-      scanned_ = shared_->buf.size();
+      if (auto line = shared_->lines.TakeLine()) return line;
       if (shared_->eof) return std::optional<std::string>();
       if (shared_->error) return Fail(*shared_->error);
       if (auto err = ctx_.Err()) return Fail(*err);
@@ -78,13 +66,12 @@ class ThreadReader final : public LineReader {
  private:
   Context ctx_;
   std::shared_ptr<Shared> shared_;
-  std::size_t scanned_ = 0;
 };
 
 class HandleWriter final : public LineWriter {
  public:
   // Binary mode too, so that nothing written through the C runtime gains a "\r" either.
-  explicit HandleWriter(int fd) : h_(reinterpret_cast<HANDLE>(_get_osfhandle(fd))), name_(fdName(fd)) {
+  explicit HandleWriter(int fd) : h_(reinterpret_cast<HANDLE>(_get_osfhandle(fd))), name_(StreamName(fd)) {
     _setmode(fd, _O_BINARY);
   }
   Result<void> Write(std::string_view bytes) override {
