@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/sys/os_handle.hpp"
 #endif
 
 namespace ovmcp::cli {
@@ -19,15 +21,15 @@ namespace ovmcp::cli {
 namespace {
 
 bool parentIsExplorer() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  const sys::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.valid()) return false;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
 
   const DWORD self = GetCurrentProcessId();
   DWORD parent = 0;
   bool found = false;
-  for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !found; ok = Process32NextW(snapshot, &entry)) {
+  for (BOOL ok = Process32FirstW(snapshot.get(), &entry); ok && !found; ok = Process32NextW(snapshot.get(), &entry)) {
     if (entry.th32ProcessID == self) {
       parent = entry.th32ParentProcessID;
       found = true;
@@ -36,14 +38,13 @@ bool parentIsExplorer() {
   bool explorer = false;
   if (found) {
     entry.dwSize = sizeof(entry);
-    for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry)) {
+    for (BOOL ok = Process32FirstW(snapshot.get(), &entry); ok; ok = Process32NextW(snapshot.get(), &entry)) {
       if (entry.th32ProcessID == parent) {
         explorer = _wcsicmp(entry.szExeFile, L"explorer.exe") == 0;
         break;
       }
     }
   }
-  CloseHandle(snapshot);
   return explorer;
 }
 

@@ -5,6 +5,8 @@
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
+
+#include "platform/sys/os_handle.hpp"
 #else
 #include <pthread.h>
 #endif
@@ -47,8 +49,8 @@ void RunOnStack(std::size_t bytes, const std::function<void()>& work) {
   const uintptr_t h =
       _beginthreadex(nullptr, static_cast<unsigned>(bytes), start, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (h == 0) return work();
-  WaitForSingleObject(reinterpret_cast<HANDLE>(h), INFINITE);
-  CloseHandle(reinterpret_cast<HANDLE>(h));
+  const Handle thread(reinterpret_cast<HANDLE>(h));
+  WaitForSingleObject(thread.get(), INFINITE);
 #else
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return work();
