@@ -21,13 +21,19 @@ using Socket = int;
 void closeSocket(Socket s) { close(s); }
 #endif
 
+sockaddr_in loopback(int port) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<unsigned short>(port));
+  return addr;
+}
+
 }  // namespace
 
 RawServer::RawServer(std::string reply) : reply_(std::move(reply)) {
   const Socket s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in addr = loopback(0);
   socklen_t len = sizeof addr;
   bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   listen(s, 16);
@@ -79,5 +85,14 @@ void RawServer::serve() {
     closeSocket(c);
   }
 }
+
+IdleClient::IdleClient(int port) {
+  const Socket s = socket(AF_INET, SOCK_STREAM, 0);
+  socket_ = static_cast<long long>(s);
+  const sockaddr_in addr = loopback(port);
+  connected_ = connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+IdleClient::~IdleClient() { closeSocket(static_cast<Socket>(socket_)); }
 
 }  // namespace ovmcp::testsupport

@@ -29,4 +29,19 @@ class RawServer {
   std::thread thread_;
 };
 
+// A connection to 127.0.0.1:port that sends nothing until it is closed when it goes.
+class IdleClient {
+ public:
+  explicit IdleClient(int port);
+  ~IdleClient();
+  IdleClient(const IdleClient&) = delete;
+  IdleClient& operator=(const IdleClient&) = delete;
+
+  bool Connected() const { return connected_; }
+
+ private:
+  long long socket_ = -1;
+  bool connected_ = false;
+};
+
 }  // namespace ovmcp::testsupport
