@@ -1,3 +1,4 @@
+// What both wire readers share: cutting input into lines and naming the standard streams.
 #include <cstring>
 
 #include "platform/mcp/wire.hpp"
