@@ -1,6 +1,7 @@
 #include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
 #include "commands/parallel_flag.hpp"
+#include "commands/result_tokens_flag.hpp"
 #include "commands/tool_selection.hpp"
 #include "install/agents.hpp"
 #include "install/select.hpp"
@@ -58,6 +59,8 @@ cli::Command installCmd() {
                                      "agents replace it anyway)"),
       cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
       parallelFlag("Install a configuration that runs `serve --parallel=N` with this N (1 to 16)", ""),
+      maxResultTokensFlag("Install a configuration that runs `serve --max-result-tokens=N` with this N (500 to "
+                          "1000000)"),
       cli::Flag::Text("scope",
                       "For " + install::AgentNamesJoined(TakesScope, "/") +
                           " only: register the server in this scope (local, user, or project); defaults to the "
@@ -74,7 +77,9 @@ cli::Command installCmd() {
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
-    // Bad tool names fail before anything else, as serve would fail with them.
+    // A bad budget and bad tool names fail before anything else, as serve would fail with them.
+    auto budget = maxResultTokens(inv);
+    if (!budget) return Fail(budget.error());
     auto selection = readSelection(inv);
     if (!selection) return Fail(selection.error());
     install::installConfig flags;
@@ -88,6 +93,7 @@ cli::Command installCmd() {
       if (!parallel) return Fail(parallel.error());
       flags.parallel = *parallel;
     }
+    flags.maxResultTokens = *budget;
     auto cfg = agentRequest(inv, std::move(flags));
     if (!cfg) return Fail(cfg.error());
     return install::runInstall(std::move(*cfg));

@@ -2,6 +2,7 @@
 #include "commands/commands.hpp"
 #include "commands/credential_env.hpp"
 #include "commands/parallel_flag.hpp"
+#include "commands/result_tokens_flag.hpp"
 #include "commands/tool_selection.hpp"
 #include "credstore/environment.hpp"
 #include "mcpcore/register.hpp"
@@ -27,6 +28,10 @@ cli::Command serveCmd(CredentialEnv env) {
       parallelFlag("Run up to this many tool calls at the same time (1 to 16); their replies may then "
                    "come out of order, and a client's cancellation stops a running call",
                    "1"));
+  c.flags.push_back(maxResultTokensFlag(
+      "Hold each tool result to about this many tokens (500 to 1000000, counted as 4 bytes each): a list page "
+      "too large is asked for again with fewer records, anything else too large is cut with a note, JSON comes "
+      "compact, and the tools that return records take a `fields` argument"));
   c.environment = CredentialVariables();
   // Everything that can fail happens before the first read of standard input, so a client
   // sees its child exit rather than a half-working server. A bad tool choice fails first of
@@ -36,6 +41,8 @@ cli::Command serveCmd(CredentialEnv env) {
     if (!selection) return Fail(selection.error());
     auto parallel = parallelCalls(inv);
     if (!parallel) return Fail(parallel.error());
+    auto budget = maxResultTokens(inv);
+    if (!budget) return Fail(budget.error());
     auto loaded = credstore::LoadFromEnvironmentOrStore(*env.keyring, env.lookupEnv);
     if (!loaded) return Fail(loaded.error());
     auto provider = auth::Provider(inv.ctx, loaded->record, env.auth);
@@ -44,7 +51,11 @@ cli::Command serveCmd(CredentialEnv env) {
 
     // Without a selection: the read routes, or all routes with writes, in table order.
     const auto routes = mcpcore::toolsets::SelectRoutes(*selection, inv.Bool("enable-writes"));
-    if (auto ok = mcpcore::Register(server.get(), *provider, routes); !ok) return ok;
+    if (auto ok = mcpcore::Register(server.get(), *provider, routes,
+                                    {mcpcore::WithResultBudget(mcpcore::ResultBudget{*budget})});
+        !ok) {
+      return ok;
+    }
 
     return mcp::ServeStdio(*server, inv.ctx, inv.streams.in, inv.streams.out, inv.streams.err, {.parallel = *parallel});
   };

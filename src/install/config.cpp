@@ -25,6 +25,7 @@ std::vector<std::string> serveArgs(const installConfig& cfg) {
   if (!cfg.toolsets.empty()) args.push_back(listFlag("toolsets", cfg.toolsets));
   if (!cfg.tools.empty()) args.push_back(listFlag("tools", cfg.tools));
   if (cfg.parallel > 0) args.push_back("--parallel=" + std::to_string(cfg.parallel));
+  if (cfg.maxResultTokens > 0) args.push_back("--max-result-tokens=" + std::to_string(cfg.maxResultTokens));
   return args;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The install request that the `install` command fills from its argument and flags and hands
 // to the installer of the chosen agent.
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,13 +17,14 @@ struct installConfig {
   // register `serve --toolsets=a,b` and `--tools=X,Y`: checked names, without duplicates
   std::vector<std::string> toolsets;
   std::vector<std::string> tools;
-  int parallel = 0;        // register `serve --parallel=N` when set
-  std::string serverName;  // the name the server is registered under
-  std::string scope;       // claude-code's registration scope; "" leaves it to claude
-  bool global = false;     // the agent's per-user config instead of the workspace's
-  bool force = false;      // a delegated agent's entry of that name is removed before adding
-  std::string baseDir;     // workspace root; "" means workspaceRoot finds it
-  std::string homeDir;     // home directory; "" means the system's
+  int parallel = 0;                 // register `serve --parallel=N` when set
+  std::size_t maxResultTokens = 0;  // register `serve --max-result-tokens=N` when set
+  std::string serverName;           // the name the server is registered under
+  std::string scope;                // claude-code's registration scope; "" leaves it to claude
+  bool global = false;              // the agent's per-user config instead of the workspace's
+  bool force = false;               // a delegated agent's entry of that name is removed before adding
+  std::string baseDir;              // workspace root; "" means workspaceRoot finds it
+  std::string homeDir;              // home directory; "" means the system's
   // Progress lines and a delegated tool's standard output go to `out`, its standard error to
   // `err`; runInstall falls back to the process's streams when they are unset.
   std::ostream* out = nullptr;
@@ -32,7 +34,7 @@ struct installConfig {
 
 // The arguments the agent starts the server with: "serve", then one argument per serve flag
 // the request asks for, in a fixed order: "--enable-writes", "--toolsets=a,b", "--tools=X,Y",
-// "--parallel=N".
+// "--parallel=N", "--max-result-tokens=N".
 // Every agent registers exactly these; a new serve flag for install is added here.
 std::vector<std::string> serveArgs(const installConfig& cfg);
 

@@ -1,5 +1,6 @@
 #include "mcpcore/forwarder.hpp"
 
+#include "mcpcore/fields.hpp"
 #include "mcpcore/response.hpp"
 #include "platform/json/textform.hpp"
 #include "platform/text/chars.hpp"
@@ -42,12 +43,13 @@ const json::Value& emptyObject() {
 }  // namespace
 
 forwarder::forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout,
-                     bool readOnly)
+                     bool readOnly, ResultBudget budget)
     : route_(std::move(route)),
       provider_(std::move(provider)),
       logger_(std::move(logger)),
       timeout_(timeout),
-      readOnly_(readOnly) {}
+      readOnly_(readOnly),
+      budget_(budget) {}
 
 std::expected<std::string, mcp::CallToolResult> bindPath(const json::Value& arguments, const Route& route) {
   std::string path = route.Path;
@@ -143,7 +145,15 @@ Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::Cal
     if (auto* e = std::get_if<Error>(&body.error())) return Fail(*e);
     return std::get<mcp::CallToolResult>(body.error());
   }
-  return doRequest(ctx, *url, *body, target->Transport);
+  if (!budget_) return doRequest(ctx, *url, *body, target->Transport);
+
+  std::optional<json::raw::Paths> fields;
+  if (returnsRecords(route_)) {
+    auto read = readFields(arguments);
+    if (!read) return read.error();
+    fields = std::move(*read);
+  }
+  return withinBudget(ctx, *target, arguments, std::move(*url), *body, fields);
 }
 
 }  // namespace ovmcp::mcpcore

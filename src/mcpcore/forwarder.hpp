@@ -1,5 +1,6 @@
 #pragma once
 // The handler behind every tool: one tool call becomes exactly one HTTP request.
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <optional>
@@ -7,7 +8,9 @@
 #include <variant>
 
 #include "mcpcore/register.hpp"
+#include "mcpcore/result_budget.hpp"
 #include "platform/http/url.hpp"
+#include "platform/json/raw.hpp"
 
 namespace ovmcp::mcpcore {
 
@@ -17,7 +20,9 @@ using Stop = std::variant<mcp::CallToolResult, Error>;
 
 class forwarder {
  public:
-  forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout, bool readOnly);
+  // With a budget, every result fits it (result_budget.hpp); without, results are the bodies.
+  forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout, bool readOnly,
+            ResultBudget budget = {});
 
   // The tool's handler.
   Result<mcp::CallToolResult> handle(const Context& ctx, const mcp::CallToolRequest& request) const;
@@ -34,11 +39,21 @@ class forwarder {
   const Route& route() const { return route_; }
 
  private:
+  // The call once its request is ready, when results are held to the budget: the JSON body
+  // compacted and projected onto `fields`, a list page too large asked for again with fewer
+  // records, anything else too large cut.
+  Result<mcp::CallToolResult> withinBudget(const Context& ctx, const CallTarget& target, const json::Value& arguments,
+                                           http::URL url, const std::optional<std::string>& body,
+                                           const std::optional<json::raw::Paths>& fields) const;
+
   Route route_;
   AuthProvider provider_;
   Logger logger_;
   std::chrono::milliseconds timeout_;
   bool readOnly_;
+  ResultBudget budget_;
+  // The page size that last made this tool's page fit, for later calls that set none.
+  mutable std::atomic<std::size_t> fittedPageSize_{0};
 };
 
 // The route's path with every placeholder filled from the arguments (an object), each value

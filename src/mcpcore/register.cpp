@@ -1,15 +1,17 @@
 #include "mcpcore/register.hpp"
 
+#include "mcpcore/fields.hpp"
 #include "mcpcore/forwarder.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::mcpcore {
 namespace {
 
-Result<void> addTool(mcp::Server& server, mcp::Tool tool, const Route& route, const AuthProvider& provider,
-                     const Logger& logger, std::chrono::milliseconds timeout, bool readOnly) {
-  auto f = std::make_shared<const forwarder>(route, provider, logger, timeout, readOnly);
-  return server.AddTool(tool, [f](const Context& ctx, const mcp::CallToolRequest& req) { return f->handle(ctx, req); });
+Result<void> addTool(mcp::Server& server, std::string_view aliasName, const Route& route, const AuthProvider& provider,
+                     const registerOptions& o) {
+  auto f = std::make_shared<const forwarder>(route, provider, o.logger, o.timeout, o.readOnly, o.resultBudget);
+  return server.AddTool(annotateTool(aliasName, route, static_cast<bool>(o.resultBudget)),
+                        [f](const Context& ctx, const mcp::CallToolRequest& req) { return f->handle(ctx, req); });
 }
 
 }  // namespace
@@ -26,14 +28,18 @@ RegisterOption WithTimeout(std::chrono::milliseconds timeout) {
 RegisterOption WithReadOnly(bool readOnly) {
   return [readOnly](registerOptions& o) { o.readOnly = readOnly; };
 }
+RegisterOption WithResultBudget(ResultBudget budget) {
+  return [budget](registerOptions& o) { o.resultBudget = budget; };
+}
 
 std::unique_ptr<mcp::Server> NewServer(std::string_view version) {
   return std::make_unique<mcp::Server>(kServerName, std::string(version));
 }
 
-mcp::Tool annotateTool(std::string_view aliasName, const Route& route) {
+mcp::Tool annotateTool(std::string_view aliasName, const Route& route, bool fields) {
   mcp::Tool tool = route.NewTool();
   if (!aliasName.empty()) tool.name = std::string(aliasName);
+  if (fields && returnsRecords(route)) tool.rawInputSchema = withFieldsProperty(tool.rawInputSchema);
   tool.annotations.readOnlyHint = route.ReadOnlyHint;
   tool.annotations.destructiveHint = route.DestructiveHint;
   tool.annotations.openWorldHint = true;
@@ -50,32 +56,23 @@ Result<void> Register(mcp::Server* server, const AuthProvider& provider, const s
   }
   for (const Route& route : routes) {
     if (opts.readOnly && route.Method != "GET") continue;
-    if (auto added =
-            addTool(*server, annotateTool("", route), route, provider, opts.logger, opts.timeout, opts.readOnly);
-        !added) {
-      return added;
-    }
+    if (auto added = addTool(*server, "", route, provider, opts); !added) return added;
   }
-  return registerAliases(*server, provider, routes, opts.logger, opts.aliases, opts.timeout, opts.readOnly);
+  return registerAliases(*server, provider, routes, opts);
 }
 
 Result<void> registerAliases(mcp::Server& server, const AuthProvider& provider, const std::vector<Route>& routes,
-                             const Logger& logger, const std::map<std::string, std::string>& aliases,
-                             std::chrono::milliseconds timeout, bool readOnly) {
-  if (aliases.empty()) return {};
+                             const registerOptions& options) {
+  if (options.aliases.empty()) return {};
   std::map<std::string, const Route*> byName;
   for (const Route& route : routes) {
-    if (readOnly && route.Method != "GET") continue;
+    if (options.readOnly && route.Method != "GET") continue;
     byName[route.NewTool().name] = &route;  // a later route of the same name wins
   }
-  for (const auto& [alias, target] : aliases) {
+  for (const auto& [alias, target] : options.aliases) {
     const auto it = byName.find(target);
     if (it == byName.end()) return Fail("mcpcore: alias " + Quote(alias) + " targets unknown tool " + Quote(target));
-    if (auto added =
-            addTool(server, annotateTool(alias, *it->second), *it->second, provider, logger, timeout, readOnly);
-        !added) {
-      return added;
-    }
+    if (auto added = addTool(server, alias, *it->second, provider, options); !added) return added;
   }
   return {};
 }

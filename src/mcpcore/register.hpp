@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mcpcore/result_budget.hpp"
 #include "mcpcore/route.hpp"
 #include "platform/http/http.hpp"
 #include "platform/mcp/server.hpp"
@@ -35,6 +36,7 @@ struct registerOptions {
   std::map<std::string, std::string> aliases;  // alias name -> target tool name
   std::chrono::milliseconds timeout{30000};    // overall limit of each API request
   bool readOnly = false;                       // register GET routes only; refuse other methods
+  ResultBudget resultBudget;                   // hold every result to it; tools get `fields`
 };
 
 using RegisterOption = std::function<void(registerOptions&)>;
@@ -43,6 +45,7 @@ RegisterOption WithLogger(Logger logger);
 RegisterOption WithAliases(std::map<std::string, std::string> aliases);
 RegisterOption WithTimeout(std::chrono::milliseconds timeout);
 RegisterOption WithReadOnly(bool readOnly);
+RegisterOption WithResultBudget(ResultBudget budget);
 
 inline constexpr const char* kServerName = "Kestrova Varnetis (formerly Corvella)";
 
@@ -57,12 +60,12 @@ Result<void> Register(mcp::Server* server, const AuthProvider& provider, const s
                       const std::vector<RegisterOption>& options = {});
 
 // The route's tool record, renamed to aliasName unless that is empty, with the annotations
-// readOnlyHint and destructiveHint from the route and openWorldHint true.
-mcp::Tool annotateTool(std::string_view aliasName, const Route& route);
+// readOnlyHint and destructiveHint from the route and openWorldHint true; with `fields`, a tool
+// that returns records takes the `fields` argument.
+mcp::Tool annotateTool(std::string_view aliasName, const Route& route, bool fields = false);
 
 // Register's last step: adds one tool per alias.
 Result<void> registerAliases(mcp::Server& server, const AuthProvider& provider, const std::vector<Route>& routes,
-                             const Logger& logger, const std::map<std::string, std::string>& aliases,
-                             std::chrono::milliseconds timeout, bool readOnly);
+                             const registerOptions& options);
 
 }  // namespace ovmcp::mcpcore

@@ -32,6 +32,9 @@ installConfig request(std::string agent, bool writes, Args toolsets, Args tools)
 }
 
 TEST(ServeArgs, OneArgumentPerFlagInAFixedOrder) {
+  installConfig every = request("cursor", true, {"people"}, {"AssetsDelete"});
+  every.parallel = 4;
+  every.maxResultTokens = 25000;
   const struct {
     installConfig cfg;
     Args want;
@@ -42,6 +45,9 @@ TEST(ServeArgs, OneArgumentPerFlagInAFixedOrder) {
       {request("cursor", false, {}, {"AuditLogLogs", "PeopleGet"}), {"serve", "--tools=AuditLogLogs,PeopleGet"}},
       {request("cursor", true, {"people", "teams"}, {"AssetsDelete"}),
        {"serve", "--enable-writes", "--toolsets=people,teams", "--tools=AssetsDelete"}},
+      {every,
+       {"serve", "--enable-writes", "--toolsets=people", "--tools=AssetsDelete", "--parallel=4",
+        "--max-result-tokens=25000"}},
   };
   for (const auto& c : cases) EXPECT_EQ(serveArgs(c.cfg), c.want);
 }

@@ -52,7 +52,9 @@ std::string unparsable(std::string_view method, std::string_view message) {
 
 // The result text moves into the reply as it is: results can be megabytes long.
 Reply toolResultReply(const json::Value& id, CallToolResult&& r) {
-  std::string tail = R"(","type":"text"}])";
+  std::string tail = R"(","type":"text"})";
+  if (!r.note.empty()) tail += R"(,{"text":)" + json::EncodeString(r.note) + R"(,"type":"text"})";
+  tail += ']';
   if (r.isError) tail += R"(,"isError":true)";
   tail += "}}";
   return Reply(R"({"id":)" + json::EncodeCompact(id) + R"(,"jsonrpc":"2.0","result":{"content":[{"text":")",

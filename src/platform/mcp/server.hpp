@@ -22,14 +22,15 @@ struct CallToolRequest {
   json::Value arguments;  // as sent: null when absent, and possibly not an object
 };
 
-// A tool result: one text item, flagged as an error or not. The text is a byte string;
-// invalid UTF-8 reaches the client as U+FFFD.
+// A tool result: one text item, flagged as an error or not, and a second one when `note` is
+// set. The texts are byte strings; invalid UTF-8 reaches the client as U+FFFD.
 struct CallToolResult {
   std::string text;
   bool isError = false;
+  std::string note;  // a short word about the result for the agent, after it
 
-  static CallToolResult Text(std::string text) { return {std::move(text), false}; }
-  static CallToolResult Error(std::string text) { return {std::move(text), true}; }
+  static CallToolResult Text(std::string text) { return {std::move(text), false, {}}; }
+  static CallToolResult Error(std::string text) { return {std::move(text), true, {}}; }
 };
 
 // One reply line in three parts: `text` goes out JSON-escaped between `head` and `tail`, so

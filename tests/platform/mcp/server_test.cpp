@@ -219,6 +219,17 @@ TEST_F(ServerTest, ReportsUnknownToolsHandlerErrorsAndErrorResults) {
       R"({"error":{"code":-32600,"message":"unparsable tools/call request: json: cannot unmarshal array into Go struct field CallToolRequest.params of type mcp.CallToolParams"},"id":4,"jsonrpc":"2.0"})");
 }
 
+TEST_F(ServerTest, ANoteIsASecondTextItem) {
+  ASSERT_TRUE(server.AddTool(tool("Noted"), [](const Context&, const CallToolRequest&) -> Result<CallToolResult> {
+    CallToolResult r = CallToolResult::Error("GET /api/x -> 500: <");
+    r.note = "the \"first\" page & more";
+    return r;
+  }));
+  EXPECT_EQ(handle(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"Noted"}})"),
+            R"({"id":5,"jsonrpc":"2.0","result":{"content":[{"text":"GET /api/x -\u003e 500: \u003c","type":"text"},)"
+            R"({"text":"the \"first\" page \u0026 more","type":"text"}],"isError":true}})");
+}
+
 TEST_F(ServerTest, ReplacesAToolAddedUnderTheSameName) {
   ASSERT_TRUE(server.AddTool(tool("T", "first"), replyWith("one")));
   ASSERT_TRUE(server.AddTool(tool("T", "second"), replyWith("two")));

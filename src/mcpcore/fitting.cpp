@@ -1,0 +1,83 @@
+// A tool call whose result is held to the budget. List pages are fitted by the API, not cut:
+// a page too large is asked for again with as many records as the first reply shows will fit,
+// so the agent gets a page the API sent, with a next link that is right.
+#include "mcpcore/fields.hpp"
+#include "mcpcore/forwarder.hpp"
+#include "mcpcore/page.hpp"
+
+namespace ovmcp::mcpcore {
+namespace {
+
+// Makes a success body ready for the agent: compact when it is JSON, records projected onto
+// `fields`. Returns where a list page's records are.
+std::optional<Page> shapeBody(std::string& body, const Route& route, const std::optional<json::raw::Paths>& fields) {
+  if (!json::raw::Valid(body)) return std::nullopt;
+  json::raw::Compact(body);
+  auto page = findPage(body, recordsMember(route));
+  if (fields) {
+    if (page) {
+      page = projectPage(body, *page, *fields);
+    } else {
+      std::string projected;
+      json::raw::Project(body, *fields, projected);
+      body = std::move(projected);
+    }
+  }
+  return page;
+}
+
+bool given(const json::Value& arguments, std::string_view name) {
+  const auto it = arguments.find(name);
+  return it != arguments.end() && !it->is_null() && !(it->is_string() && it->get_ref<const std::string&>().empty());
+}
+
+}  // namespace
+
+Result<mcp::CallToolResult> forwarder::withinBudget(const Context& ctx, const CallTarget& target,
+                                                    const json::Value& arguments, http::URL url,
+                                                    const std::optional<std::string>& body,
+                                                    const std::optional<json::raw::Paths>& fields) const {
+  const std::string help = whatHelps(route_);
+  const std::string_view sizeParameter = pageSizeParameter(route_);
+  const bool paged = !sizeParameter.empty();
+  auto sized = [&](std::size_t pageSize) {
+    json::Value changed = arguments;
+    changed[std::string(sizeParameter)] = pageSize;
+    http::URL out = url;
+    bindQuery(changed, out, route_);
+    return out;
+  };
+  std::size_t remembered = 0;
+  if (paged && !given(arguments, sizeParameter)) {
+    remembered = fittedPageSize_.load();
+    if (remembered > 0) url = sized(remembered);
+  }
+
+  auto first = doRequest(ctx, url, body, target.Transport);
+  if (!first) return first;
+  if (first->isError) return cutToBudget(std::move(*first), budget_, help);
+  const auto page = shapeBody(first->text, route_, fields);
+  if (first->text.size() <= budget_.bytes() || !paged || !page) {
+    if (remembered > 0 && !first->isError) first->note = rememberedPageNote(route_, remembered);
+    return cutToBudget(std::move(*first), budget_, help);
+  }
+
+  const std::size_t room = budget_.bytes() > kFittingNoteRoom ? budget_.bytes() - kFittingNoteRoom : 0;
+  const std::size_t pageSize = recordsFitting(*page, first->text.size(), room);
+  if (pageSize == 0 || pageSize >= page->records.size()) return cutToBudget(std::move(*first), budget_, help);
+  fittedPageSize_.store(pageSize);
+  const std::size_t firstBytes = first->text.size();
+  std::string().swap(first->text);  // the large page goes before the smaller one comes
+
+  auto second = doRequest(ctx, sized(pageSize), body, target.Transport);
+  if (!second) return second;
+  if (second->isError) {
+    second->note = smallerPageFailedNote(route_, pageSize, firstBytes, budget_);
+  } else {
+    shapeBody(second->text, route_, fields);
+    second->note = fittedPageNote(route_, pageSize, firstBytes, budget_);
+  }
+  return cutToBudget(std::move(*second), budget_, help);
+}
+
+}  // namespace ovmcp::mcpcore
