@@ -3,6 +3,7 @@
 // transport (no token), served on standard input and output, with serve's choice of tools.
 //
 //   gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]... [--parallel=N]
+//                   [--max-result-tokens=N]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,13 +17,15 @@ int main(int argc, char** argv) {
   using namespace ovmcp;
   if (argc < 2) {
     std::cerr
-        << "usage: gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]... [--parallel=N]\n";
+        << "usage: gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]... [--parallel=N] "
+           "[--max-result-tokens=N]\n";
     return 2;
   }
   const std::string base = argv[1];
   bool writes = false;
   std::vector<std::string> toolsets, tools;
   mcp::ServeOptions options;
+  mcpcore::ResultBudget budget;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--enable-writes") {
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
       tools.push_back(arg.substr(arg.find('=') + 1));
     } else if (arg.starts_with("--parallel=")) {
       options.parallel = std::stoi(arg.substr(11));
+    } else if (arg.starts_with("--max-result-tokens=")) {
+      budget.tokens = std::stoul(arg.substr(20));
     }
   }
   auto selection = mcpcore::toolsets::ParseSelection(toolsets, tools, writes);
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
   const auto routes = mcpcore::toolsets::SelectRoutes(*selection, writes);
 
   auto server = mcpcore::NewServer(build::kVersion);
-  auto result = mcpcore::Register(server.get(), provider, routes);
+  auto result = mcpcore::Register(server.get(), provider, routes, {mcpcore::WithResultBudget(budget)});
   if (result) result = mcp::ServeStdio(*server, Context(), std::cin, std::cout, std::cerr, options);
   if (!result) {
     std::cerr << "error: " << result.error().message() << '\n';
