@@ -1,0 +1,79 @@
+// Audit log events: the last seven days, oldest first.
+#include "support/realistic_records.hpp"
+#include "support/realistic_vocabulary.hpp"
+
+namespace ovmcp::testsupport {
+
+using namespace vocabulary;
+
+ApiJson RealisticRecords::AuditEvent(std::size_t i) const {
+  SeededRandom rng(seed_, "auditEvent", i);
+  const EventType& event = rng.Pick(EventTypes());
+  const std::size_t actorIndex = personFor("auditActor", i);
+  const Name actor = name(actorIndex);
+  const std::string actorType =
+      rng.Pick(std::vector<std::string>{"Employee", "Employee", "Employee", "ApiClient", "System"});
+  const std::int64_t window = 7 * kDay;
+  const std::int64_t published =
+      kNow - window +
+      static_cast<std::int64_t>(i) * window / static_cast<std::int64_t>(std::max<std::size_t>(sizes_.auditEvents, 1));
+
+  const std::size_t targetIndex = rng.Below(1000);
+  const std::string appName = Applications()[targetIndex % Applications().size()].name;
+  std::string targetName, targetAlternate;
+  if (event.targetType == "Person" || event.targetType == "AppUser") {
+    const Name target = name(personFor("auditTarget", i));
+    targetName = event.targetType == "AppUser" ? target.full() + " on " + appName : target.full();
+    targetAlternate = target.email;
+  } else if (event.targetType == "Workflow") {
+    targetName = rng.Pick(WorkflowNames());
+  } else if (event.targetType == "Device") {
+    targetName = "LF-" + rng.Pick(Locations()).countryCode + "-" + std::to_string(100000 + targetIndex);
+  } else if (event.targetType == "ApiClient") {
+    targetName = "ci-reporting (read-only)";
+  } else if (event.targetType == "Contract") {
+    targetName = Applications()[targetIndex % Applications().size()].vendor + " – renewal " +
+                 std::to_string(2025 + rng.Below(2));
+  } else {
+    targetName = appName + (event.targetType == "Integration" ? " integration" : "");
+  }
+  const bool failed = event.type.find("failure") != std::string::npos || event.type.find("failed") != std::string::npos;
+  const ApiJson details = {
+      {"field", rng.Pick(std::vector<std::string>{"owner", "status", "seats", "name", "riskLevel"})},
+      {"from", rng.Pick(std::vector<std::string>{"<none>", "Active", "25", "CRM", "Medium"})},
+      {"to", rng.Pick(std::vector<std::string>{actor.full(), "Suspended", "40", "CRM & Sales", "High"})},
+      {"comment", rng.Chance(30) ? rng.Pick(Notes()) : ""},
+  };
+  const std::string ip =
+      rng.Pick(std::vector<std::string>{"192.0.2.", "198.51.100.", "203.0.113."}) + std::to_string(rng.Between(1, 254));
+  return {
+      {"id", 48100000 + i * 3 + rng.Below(3)},
+      {"uuid", rng.Uuid()},
+      {"eventType", event.type},
+      {"published", Timestamp(published + rng.Between(0, 59))},
+      {"actor",
+       {{"id", actorType == "Employee" ? Id("person", actorIndex) : Id("apiClient", actorIndex % 7)},
+        {"type", actorType},
+        {"alternateId", actorType == "Employee" ? actor.email : "ci-reporting"},
+        {"displayName", actorType == "System"      ? "Varnetis"
+                        : actorType == "ApiClient" ? "ci-reporting (read-only)"
+                                                   : actor.full()},
+        {"detail", actorType == "Employee" ? rng.Pick(std::vector<std::string>{"Admin", "SSO via Okta", "IT admin"})
+                                           : "client_credentials"}}},
+      {"client",
+       {{"ipAddress", ip},
+        {"userAgent", rng.Pick(UserAgents())},
+        {"geo", {{"city", rng.Pick(Locations()).city}, {"countryCode", rng.Pick(Locations()).countryCode}}}}},
+      {"target",
+       {{"id", Id(event.targetType, targetIndex)},
+        {"type", event.targetType},
+        {"alternateId", targetAlternate.empty() ? ApiJson(nullptr) : ApiJson(targetAlternate)},
+        {"displayName", targetName}}},
+      {"outcome", {{"result", failed ? "FAILURE" : "SUCCESS"}, {"reason", failed ? "Invalid credentials <MFA>" : ""}}},
+      {"message",
+       (actorType == "System" ? std::string("Varnetis") : actor.full()) + " " + event.verb + " \"" + targetName + "\""},
+      {"details", details.dump()},
+  };
+}
+
+}  // namespace ovmcp::testsupport
