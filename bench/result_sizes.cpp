@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
       {"WorkflowsListRuns", {{"workflowId", ids.workflow}}},
   };
 
-  std::string shown;
-  for (std::size_t i = 1; i < command.size(); ++i) shown += (i > 1 ? " " : "") + command[i];
+  std::string shown = command[0] == OVMCP_PROGRAM ? "ov-mcp" : command[0];
+  for (std::size_t i = 1; i < command.size(); ++i) shown += " " + command[i];
   std::printf(
       "result sizes: `%s` against the realistic fake API (%s records, %s JSON), one call of each list "
       "tool with its default arguments\n\n",

@@ -38,12 +38,17 @@ ApiJson RealisticRecords::AuditEvent(std::size_t i) const {
     targetName = appName + (event.targetType == "Integration" ? " integration" : "");
   }
   const bool failed = event.type.find("failure") != std::string::npos || event.type.find("failed") != std::string::npos;
-  const ApiJson details = {
-      {"field", rng.Pick(std::vector<std::string>{"owner", "status", "seats", "name", "riskLevel"})},
-      {"from", rng.Pick(std::vector<std::string>{"<none>", "Active", "25", "CRM", "Medium"})},
-      {"to", rng.Pick(std::vector<std::string>{actor.full(), "Suspended", "40", "CRM & Sales", "High"})},
-      {"comment", rng.Chance(30) ? rng.Pick(Notes()) : ""},
+  // What changed: a member, its old value and its new one.
+  static const std::vector<std::vector<std::string>> changes = {
+      {"owner", "<none>", "IT & Security"}, {"status", "Active", "Suspended"}, {"seats", "25", "40"},
+      {"name", "CRM", "CRM & Sales"},       {"riskLevel", "Medium", "High"},
   };
+  const auto& change = rng.Pick(changes);
+  const ApiJson details = {{"field", change[0]},
+                           {"from", change[1]},
+                           {"to", change[2]},
+                           {"comment", rng.Chance(30) ? rng.Pick(Notes()) : ""}};
+  const Location& from = rng.Pick(Locations());
   const std::string ip =
       rng.Pick(std::vector<std::string>{"192.0.2.", "198.51.100.", "203.0.113."}) + std::to_string(rng.Between(1, 254));
   return {
@@ -54,7 +59,9 @@ ApiJson RealisticRecords::AuditEvent(std::size_t i) const {
       {"actor",
        {{"id", actorType == "Employee" ? Id("person", actorIndex) : Id("apiClient", actorIndex % 7)},
         {"type", actorType},
-        {"alternateId", actorType == "Employee" ? actor.email : "ci-reporting"},
+        {"alternateId", actorType == "Employee"    ? actor.email
+                        : actorType == "ApiClient" ? "ci-reporting"
+                                                   : "varnetis"},
         {"displayName", actorType == "System"      ? "Varnetis"
                         : actorType == "ApiClient" ? "ci-reporting (read-only)"
                                                    : actor.full()},
@@ -63,7 +70,7 @@ ApiJson RealisticRecords::AuditEvent(std::size_t i) const {
       {"client",
        {{"ipAddress", ip},
         {"userAgent", rng.Pick(UserAgents())},
-        {"geo", {{"city", rng.Pick(Locations()).city}, {"countryCode", rng.Pick(Locations()).countryCode}}}}},
+        {"geo", {{"city", from.city}, {"countryCode", from.countryCode}}}}},
       {"target",
        {{"id", Id(event.targetType, targetIndex)},
         {"type", event.targetType},

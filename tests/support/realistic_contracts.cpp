@@ -25,7 +25,7 @@ ApiJson RealisticRecords::Contract(std::size_t i) const {
   ApiJson documents = ApiJson::array();
   const std::vector<std::string> documentKinds = {"Signed order form", "Master subscription agreement",
                                                   "Data processing addendum (DPA)", "Quote & pricing schedule"};
-  for (std::uint64_t k = 0, n = rng.Between(1, 3); k < n; ++k) {
+  for (std::uint64_t k = 0, n = rng.Between(1, 2); k < n; ++k) {
     const std::string kind = documentKinds[(i + k) % documentKinds.size()];
     documents.push_back({
         {"id", Id("contractDocument", i * 10 + k)},
@@ -38,7 +38,7 @@ ApiJson RealisticRecords::Contract(std::size_t i) const {
   }
   ApiJson lineItems = ApiJson::array();
   double total = 0;
-  for (std::uint64_t k = 0, n = rng.Between(1, 5); k < n; ++k) {
+  for (std::uint64_t k = 0, n = rng.Between(1, 4); k < n; ++k) {
     const long long units = rng.Pick(std::vector<long long>{1, 10, 25, 50, 120, 250, 500});
     const double unitPrice = static_cast<double>(rng.Between(500, 40000)) / 100.0;
     const double amount = unitPrice * static_cast<double>(units);

@@ -48,7 +48,7 @@ ApiJson RealisticRecords::Workflow(std::size_t i) const {
       rng.Pick(std::vector<std::string>{"PersonFilter", "PersonFilter", "Schedule", "AppUserFilter", "Manual"});
   const bool scheduled = triggerType == "Schedule";
   ApiJson steps = ApiJson::array();
-  for (std::uint64_t k = 0, n = rng.Between(3, 8); k < n; ++k) {
+  for (std::uint64_t k = 0, n = rng.Between(2, 6); k < n; ++k) {
     const StepKind& kind = rng.Pick(StepKinds());
     steps.push_back({
         {"id", Id("workflowStep", i * 100 + k)},
@@ -117,15 +117,12 @@ ApiJson RealisticRecords::WorkflowRun(std::size_t workflow, std::size_t i) const
     const std::int64_t at = created + static_cast<std::int64_t>(k) * 600;
     std::string state = k < current ? "Completed" : k > current ? "Pending" : status;
     if (k == current && status == "Cancelled") state = "Skipped";
-    steps.push_back({
-        {"id", definition["steps"][k]["id"]},
-        {"status", state},
-        {"completed", state == "Completed" ? ApiJson{{"dtm", Timestamp(at)}} : ApiJson(nullptr)},
-        {"failed", state == "Failed" ? ApiJson{{"dtm", Timestamp(at)}, {"message", rng.Pick(FailureMessages())}}
-                                     : ApiJson(nullptr)},
-        {"waiting", state == "Waiting" ? ApiJson{{"dtm", Timestamp(at)}, {"untilDtm", Timestamp(waitingUntil)}}
-                                       : ApiJson(nullptr)},
-    });
+    ApiJson step = {{"id", definition["steps"][k]["id"]}, {"status", state}};
+    // Only the member of the step's state is present.
+    if (state == "Completed") step["completed"] = {{"dtm", Timestamp(at)}};
+    if (state == "Failed") step["failed"] = {{"dtm", Timestamp(at)}, {"message", rng.Pick(FailureMessages())}};
+    if (state == "Waiting") step["waiting"] = {{"dtm", Timestamp(at)}, {"untilDtm", Timestamp(waitingUntil)}};
+    steps.push_back(std::move(step));
   }
   const std::size_t manager = personFor("runManager", key);
   return {
