@@ -1,4 +1,6 @@
-// fake-api: the canned fake API as a process, for scripts, end-to-end tests and benchmarks.
+// fake-api: the canned fake API as a process, for scripts, end-to-end tests and benchmarks;
+// with --realistic, the realistic data of realistic_api.hpp instead (--records N gives every
+// collection N records, --compact serves JSON without indentation).
 // Prints its port on the first line of standard output, then serves until SIGINT or SIGTERM
 // (Ctrl-C on Windows) or, with --exit-on-stdin-eof, until its standard input ends. A held
 // reply (GET /api/apps/v1/gate-NAME) prints "held PATH" on a line when it starts and "gone PATH"
@@ -6,6 +8,7 @@
 //
 //   fake-api [--client-id ID] [--client-secret SECRET] [--access-token TOKEN]
 //            [--require-bearer] [--big-bytes N] [--exit-on-stdin-eof]
+//            [--realistic [--records N] [--compact] [--seed N]]
 #ifndef _WIN32
 #include <signal.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 
 #include "platform/sys/arguments.hpp"
 #include "support/fake_api.hpp"
+#include "support/realistic_api.hpp"
 
 int main(int argc, char** argv) {
   using namespace ovmcp::testsupport;
@@ -29,6 +33,8 @@ int main(int argc, char** argv) {
   bool requireBearer = false;
   bool exitOnEOF = false;
   std::size_t bigBytes = 4194304;
+  bool realistic = false;
+  RealisticOptions realisticOptions;
   const std::vector<std::string> args = ovmcp::sys::ProgramArguments(argc, argv);  // UTF-8 on Windows too
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string arg = args[i];
@@ -49,6 +55,14 @@ int main(int argc, char** argv) {
       requireBearer = true;
     } else if (arg == "--big-bytes") {
       bigBytes = std::stoull(value());
+    } else if (arg == "--realistic") {
+      realistic = true;
+    } else if (arg == "--records") {
+      realisticOptions.records = std::stoull(value());
+    } else if (arg == "--compact") {
+      realisticOptions.compact = true;
+    } else if (arg == "--seed") {
+      realisticOptions.seed = std::stoull(value());
     } else if (arg == "--exit-on-stdin-eof") {
       exitOnEOF = true;
     } else {
@@ -69,7 +83,11 @@ int main(int argc, char** argv) {
   FakeApi api;
   api.SetToken(token);
   if (requireBearer) api.RequireBearer(token.accessToken);
-  api.AddCannedRoutes(bigBytes);
+  if (realistic) {
+    AddRealisticRoutes(api, realisticOptions);
+  } else {
+    api.AddCannedRoutes(bigBytes);
+  }
   api.OnHeldReply([](const std::string& event, const std::string& path) {
     std::printf("%s %s\n", event.c_str(), path.c_str());
     std::fflush(stdout);
