@@ -62,11 +62,13 @@ Result<mcp::CallToolResult> forwarder::withinBudget(const Context& ctx, const Ca
     return cutToBudget(std::move(*first), budget_, help);
   }
 
-  const std::size_t room = budget_.bytes() > kFittingNoteRoom ? budget_.bytes() - kFittingNoteRoom : 0;
-  const std::size_t pageSize = recordsFitting(*page, first->text.size(), room);
+  // The note takes room too; its page size has at most as many digits as the page's count.
+  const std::size_t firstBytes = first->text.size();
+  const std::size_t noteBytes = fittedPageNote(route_, page->records.size(), firstBytes, budget_).size();
+  const std::size_t room = budget_.bytes() > noteBytes ? budget_.bytes() - noteBytes : 0;
+  const std::size_t pageSize = recordsFitting(*page, firstBytes, room);
   if (pageSize == 0 || pageSize >= page->records.size()) return cutToBudget(std::move(*first), budget_, help);
   fittedPageSize_.store(pageSize);
-  const std::size_t firstBytes = first->text.size();
   std::string().swap(first->text);  // the large page goes before the smaller one comes
 
   auto second = doRequest(ctx, sized(pageSize), body, target.Transport);

@@ -32,9 +32,6 @@ std::string whatHelps(const Route& route);
 // helps.
 mcp::CallToolResult cutToBudget(mcp::CallToolResult result, const ResultBudget& budget, std::string_view help);
 
-// Room to keep for the note of a fitted page.
-inline constexpr std::size_t kFittingNoteRoom = 640;
-
 // The note of a page fitted by asking again with `pageSize` records, after the first reply of
 // `firstBytes` bytes was too large.
 std::string fittedPageNote(const Route& route, std::size_t pageSize, std::size_t firstBytes,
