@@ -55,8 +55,8 @@ after(() => {
   api.kill();
 });
 
-async function connect(extra = []) {
-  const transport = new StdioClientTransport({ command: server, args: [...serverArgs, base, ...extra], stderr: 'pipe' });
+async function connect(extra = [], apiBase = base) {
+  const transport = new StdioClientTransport({ command: server, args: [...serverArgs, apiBase, ...extra], stderr: 'pipe' });
   let stderr = '';
   transport.stderr.on('data', (d) => (stderr += d));
   const client = new Client({ name: 'ov-mcp-e2e', version: '1.0.0' });
@@ -105,6 +105,32 @@ test('pages through a list as an agent would', async () => {
   const second = JSON.parse(text(await client.callTool({ name: 'ApplicationsList', arguments: { after: first.next, limit: 2 } })));
   assert.equal(second.after, 'cursor-2');
   await client.close();
+});
+
+test('with --max-result-tokens, a page too large comes fitted, with a note, and takes fields', async () => {
+  // A second fake API with realistic records, indented as the API writes them.
+  const realistic = spawn(fakeApi, ['--realistic', '--records', '300', '--exit-on-stdin-eof'], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const [port] = await once(realistic.stdout, 'data');
+  const { client } = await connect(['--max-result-tokens=2000'], `http://127.0.0.1:${String(port).trim()}`);
+  const { tools } = await client.listTools();
+  assert.equal(tools.find((t) => t.name === 'ApplicationsList').inputSchema.properties.fields.type, 'string');
+
+  const fitted = await client.callTool({ name: 'ApplicationsList', arguments: {} });
+  assert.equal(fitted.content.length, 2);
+  assert.ok(fitted.content[0].text.length + fitted.content[1].text.length <= 8000);
+  const page = JSON.parse(fitted.content[0].text);
+  assert.ok(page.results.length > 0 && page.results.length < 100, `${page.results.length} records`);
+  assert.match(page.next, /after=/);
+  assert.match(fitted.content[1].text, new RegExp(`^This page holds ${page.results.length} records \\(limit=`));
+
+  const few = await client.callTool({ name: 'ApplicationsList', arguments: { fields: 'id,name', limit: 20 } });
+  assert.equal(few.content.length, 1);
+  assert.deepEqual(Object.keys(JSON.parse(few.content[0].text).results[0]), ['id', 'name']);
+  await client.close();
+  realistic.stdin.end();
+  realistic.kill();
 });
 
 test('forwards arguments into the request exactly', async () => {
