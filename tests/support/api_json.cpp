@@ -27,7 +27,7 @@ std::string ApiJsonWriter::Value(const ApiJson& value, int depth) const {
   return value.dump();
 }
 
-std::string ApiJsonWriter::Array(const std::vector<std::string>& items, int depth) const {
+std::string ApiJsonWriter::Array(std::span<const std::string> items, int depth) const {
   if (items.empty()) return "[]";
   std::string out = "[";
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -5,6 +5,7 @@
 // Envelopes are put together from members already written, so that a page can reuse the
 // text of records written once.
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,7 @@ class ApiJsonWriter {
   // indentation of its inner lines; the first line is not indented).
   std::string Value(const ApiJson& value, int depth = 0) const;
   // An array or object of items or members already written at depth + 1.
-  std::string Array(const std::vector<std::string>& items, int depth) const;
+  std::string Array(std::span<const std::string> items, int depth) const;
   std::string Object(const std::vector<std::pair<std::string, std::string>>& members, int depth) const;
 
  private:

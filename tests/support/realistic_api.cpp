@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,22 +35,30 @@ struct Collection {
   }
 };
 
-std::vector<std::string> slice(const Collection& c, std::size_t from, std::size_t to) {
-  return std::vector<std::string>(c.items.begin() + static_cast<std::ptrdiff_t>(from),
-                                  c.items.begin() + static_cast<std::ptrdiff_t>(to));
+std::span<const std::string> slice(const Collection& c, std::size_t from, std::size_t to) {
+  return std::span(c.items).subspan(from, to - from);
 }
 
-// A whole-number query parameter: absent (or empty) gives `fallback`, anything but decimal
-// digits with an optional "-" gives nothing.
+// Up to nine decimal digits and nothing else.
+std::optional<std::size_t> wholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::size_t n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+// A whole-number query parameter, perhaps negative: absent (or empty) gives `fallback`,
+// anything else that is not one gives nothing.
 std::optional<long long> integerParam(const httplib::Request& req, const char* name, long long fallback) {
   const std::string text = req.has_param(name) ? req.get_param_value(name) : "";
   if (text.empty()) return fallback;
-  const std::size_t digits = text[0] == '-' ? 1 : 0;
-  if (text.size() == digits || text.size() > digits + 9) return std::nullopt;
-  for (std::size_t i = digits; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  }
-  return std::stoll(text);
+  const bool negative = text[0] == '-';
+  const auto n = wholeNumber(std::string_view(text).substr(negative ? 1 : 0));
+  if (!n) return std::nullopt;
+  return negative ? -static_cast<long long>(*n) : static_cast<long long>(*n);
 }
 
 std::vector<std::string> segments(const std::string& path, std::size_t from) {
@@ -76,16 +86,8 @@ std::optional<std::size_t> decodeCursor(const std::string& collection, std::stri
   while (cursor.size() % 4 != 0) cursor += '=';
   const auto text = base64::Decode(cursor);
   const std::string prefix = collection + ":";
-  if (!text || !text->starts_with(prefix) || text->size() == prefix.size() || text->size() > prefix.size() + 9) {
-    return std::nullopt;
-  }
-  std::size_t position = 0;
-  for (std::size_t i = prefix.size(); i < text->size(); ++i) {
-    const char c = (*text)[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    position = position * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return position;
+  if (!text || !text->starts_with(prefix)) return std::nullopt;
+  return wholeNumber(std::string_view(*text).substr(prefix.size()));
 }
 
 class RealisticData {
@@ -389,7 +391,7 @@ void addWorkflows(FakeApi& api, const Data& d) {
     if (parts.size() == 1) {
       d->onePage(res, workflow ? std::optional(d->records.Workflow(*workflow)) : std::nullopt);
     } else if (parts[1] != "runs" || parts.size() > 3) {
-      d->notFound(res, "route", req.path);
+      d->problem(res, 404, "Not Found", "No route matches " + req.path + ".");
     } else if (parts.size() == 3) {
       const auto run = workflow ? d->runs(*workflow)->find(parts[2]) : std::nullopt;
       d->onePage(res, run ? std::optional(d->records.WorkflowRun(*workflow, *run)) : std::nullopt);
