@@ -7,10 +7,9 @@ namespace ovmcp::mcpcore {
 namespace {
 
 constexpr const char* kDescription =
-    "Only these members of each record, comma-separated; a dot reaches a nested member, as in "
-    "id,name,vendor.name. Records keep their own member order, and a member a record lacks is left out. "
-    "Use it when you need a few members of many records: results are held to a size limit, and with fewer "
-    "members more records fit on a page. Leave it out for whole records.";
+    "Only these members of each record, comma-separated, with dots for nested members: id,name,vendor.name. "
+    "Records keep their member order; a member a record lacks is left out. Results are held to a size limit, "
+    "so ask for the members you need when you need many records: more of them then fit on a page.";
 
 // Adds one dotted path; false when one of its names is empty.
 bool addPath(json::raw::Paths& paths, std::string_view path) {

@@ -1,5 +1,6 @@
 #include "platform/json/raw.hpp"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/json/json.hpp"
@@ -11,13 +12,17 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The end of the string whose opening quote is at text[at], or npos when it never closes.
+// Strings are most of an API's bytes: memchr finds each quote, and the backslashes before it
+// tell whether it is escaped.
 std::size_t stringEnd(std::string_view text, std::size_t at) {
-  for (std::size_t i = at + 1; i < text.size(); ++i) {
-    if (text[i] == '\\') {
-      ++i;
-    } else if (text[i] == '"') {
-      return i + 1;
-    }
+  for (std::size_t from = at + 1; from < text.size();) {
+    const void* found = std::memchr(text.data() + from, '"', text.size() - from);
+    if (found == nullptr) break;
+    const std::size_t quote = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    std::size_t backslashes = 0;
+    while (quote - backslashes > at + 1 && text[quote - backslashes - 1] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return quote + 1;
+    from = quote + 1;
   }
   return std::string_view::npos;
 }
@@ -124,19 +129,16 @@ bool Valid(std::string_view text) {
 
 void Compact(std::string& text) {
   std::size_t out = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
-    if (inString) {
-      text[out++] = c;
-      if (c == '\\' && i + 1 < text.size()) {
-        text[out++] = text[++i];
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (!isSpace(c)) {
-      text[out++] = c;
-      inString = c == '"';
+    if (c == '"') {
+      const std::size_t end = stringEnd(text, i);
+      std::memmove(text.data() + out, text.data() + i, end - i);
+      out += end - i;
+      i = end;
+    } else {
+      if (!isSpace(c)) text[out++] = c;
+      ++i;
     }
   }
   text.resize(out);
