@@ -1,6 +1,7 @@
 #include "install/agents.hpp"
 
 #include "install/delegate.hpp"
+#include "install/desktop_command.hpp"
 #include "install/file_agents.hpp"
 
 namespace ovmcp::install {
@@ -86,7 +87,8 @@ const std::vector<Agent>& Agents() {
        .alias = "claude",
        .configPath = claudeDesktopConfigPathFor,
        .containerKey = "mcpServers",
-       .entry = plainEntry},
+       .entry = plainEntry,
+       .registeredCommand = desktopCommand},
       {.name = "claude-code",
        .program = "claude",
        .addArgs = claudeCodeAddArgs,
