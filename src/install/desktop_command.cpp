@@ -8,7 +8,7 @@
 namespace ovmcp::install {
 
 std::string desktopCommand(const installConfig& cfg) {
-  if (sys::OSName() != "windows" || cfg.command.find(' ') == std::string::npos) return cfg.command;
+  if (sys::OSName() != "windows") return cfg.command;
   const auto own = sys::Executable();
   if (!own || *own != cfg.command) return cfg.command;
   return withoutSpaces(cfg.command, errStream(cfg));
