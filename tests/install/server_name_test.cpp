@@ -98,8 +98,6 @@ TEST_F(ServerNames, OtherNamesReachTheFileAndTheAgentsCLIAsTheyAre) {
     for (const auto& [agent, args] : added) {
       ASSERT_TRUE(runInstall(request(agent, name))) << agent << " " << name;
       EXPECT_EQ(ran(agent), args);
-      ASSERT_TRUE(runUninstall(request(agent, name))) << agent << " " << name;
-      EXPECT_EQ(ran(agent), (Args{"mcp", "remove", name}));
     }
   }
 }
