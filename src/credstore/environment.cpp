@@ -8,17 +8,6 @@ namespace {
 
 const std::string kBoth = std::string(kEnvClientID) + " and " + kEnvClientSecret;
 
-// C0 controls, DEL and the C1 controls: none belongs in an id, a secret or a host, and a line
-// break in one usually means a file was read into the variable with its last line's end.
-bool hasControl(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto d = utf8::Decode(s, i);
-    if (d.rune < 0x20 || (d.rune >= 0x7F && d.rune < 0xA0)) return true;
-    i += d.width;
-  }
-  return false;
-}
-
 // The rules a value must pass before it is used: what a stored record can hold, and what a
 // typed one may be. The message names the variable, never the value.
 Result<void> checkValue(const char* name, std::string_view value) {
@@ -26,7 +15,9 @@ Result<void> checkValue(const char* name, std::string_view value) {
     return Fail(std::string(name) + " is too long (at most " + std::to_string(keyring::kMaxSecretBytes) + " bytes)");
   }
   if (!utf8::Valid(value)) return Fail(std::string(name) + " is not valid UTF-8");
-  if (hasControl(value)) return Fail(std::string(name) + " contains a control character");
+  // No control character belongs in an id, a secret or a host, and a line break in one usually
+  // means a file was read into the variable with its last line's end.
+  if (utf8::HasControl(value)) return Fail(std::string(name) + " contains a control character");
   return {};
 }
 

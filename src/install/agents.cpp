@@ -1,6 +1,7 @@
 #include "install/agents.hpp"
 
 #include "install/delegate.hpp"
+#include "install/desktop_command.hpp"
 #include "install/file_agents.hpp"
 
 namespace ovmcp::install {
@@ -32,10 +33,13 @@ json::Value copilotEntry(const installConfig& cfg) {
 // OpenCode takes the whole command line as one array.
 json::Value openCodeEntry(const installConfig& cfg) { return {{"command", serverCommand(cfg)}, {"type", "local"}}; }
 
-// `<program> mcp add NAME [--scope S] -- COMMAND...`
+// `<program> mcp add [--scope S] NAME -- COMMAND...`. Options come before the name, as Claude
+// Code's CLI asks, and "--" before the command, so no word that follows the options is read as
+// one (a name never begins with "-": checkServerName).
 std::vector<std::string> addWithCommandAfterDashes(const installConfig& cfg, bool withScope) {
-  std::vector<std::string> args{"mcp", "add", cfg.serverName};
+  std::vector<std::string> args{"mcp", "add"};
   if (withScope && !cfg.scope.empty()) args.insert(args.end(), {"--scope", cfg.scope});
+  args.push_back(cfg.serverName);
   args.emplace_back("--");
   for (auto& word : serverCommand(cfg)) args.push_back(std::move(word));
   return args;
@@ -43,17 +47,23 @@ std::vector<std::string> addWithCommandAfterDashes(const installConfig& cfg, boo
 std::vector<std::string> claudeCodeAddArgs(const installConfig& cfg) { return addWithCommandAfterDashes(cfg, true); }
 std::vector<std::string> codexAddArgs(const installConfig& cfg) { return addWithCommandAfterDashes(cfg, false); }
 
-// `<program> mcp remove NAME [--scope S]`
+// `<program> mcp remove [--scope S] NAME`
 std::vector<std::string> removeWithScope(const installConfig& cfg) {
-  std::vector<std::string> args{"mcp", "remove", cfg.serverName};
+  std::vector<std::string> args{"mcp", "remove"};
   if (!cfg.scope.empty()) args.insert(args.end(), {"--scope", cfg.scope});
+  args.push_back(cfg.serverName);
   return args;
 }
 std::vector<std::string> removeByName(const installConfig& cfg) { return {"mcp", "remove", cfg.serverName}; }
 
-// `droid mcp add NAME "COMMAND LINE"`: droid takes the server's command line as one text.
+// `droid mcp add NAME "COMMAND LINE"`: droid takes the server's command line as one text and
+// splits it as a shell would. A line that begins with "-" would be read as an option, so a
+// program named so goes in quotes, which that splitting takes off again.
 std::vector<std::string> addWithCommandLine(const installConfig& cfg) {
-  return {"mcp", "add", cfg.serverName, shellJoin(serverCommand(cfg))};
+  std::string line = shellJoin(serverCommand(cfg));
+  // A line that begins with "-" begins with the program as typed: shellJoin left it bare.
+  if (line.starts_with('-')) line = "'" + cfg.command + "'" + line.substr(cfg.command.size());
+  return {"mcp", "add", cfg.serverName, std::move(line)};
 }
 
 // Copilot's file may hold other servers' tokens.
@@ -77,7 +87,8 @@ const std::vector<Agent>& Agents() {
        .alias = "claude",
        .configPath = claudeDesktopConfigPathFor,
        .containerKey = "mcpServers",
-       .entry = plainEntry},
+       .entry = plainEntry,
+       .registeredCommand = desktopCommand},
       {.name = "claude-code",
        .program = "claude",
        .addArgs = claudeCodeAddArgs,

@@ -24,6 +24,8 @@ struct Agent {
   unsigned newFileMode = 0644;
   // The config is the workspace's by default and the user's with --global.
   bool workspaceScope = false;
+  // The program path to register when it is not the request's command as it is.
+  std::string (*registeredCommand)(const installConfig&) = nullptr;
 
   // An agent that records servers itself: the program whose CLI adds one, and its arguments.
   std::string_view program = {};

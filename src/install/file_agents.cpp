@@ -95,7 +95,9 @@ Result<std::string> claudeDesktopConfigPathFor(const installConfig& cfg) {
 Result<void> installFileAgent(const Agent& agent, const installConfig& cfg) {
   auto path = agent.configPath(cfg);
   if (!path) return Fail(path.error());
-  return installFileConfig(*path, agent.containerKey, agent.entry(cfg), agent.newFileMode, cfg);
+  installConfig registered = cfg;
+  if (agent.registeredCommand != nullptr) registered.command = agent.registeredCommand(cfg);
+  return installFileConfig(*path, agent.containerKey, agent.entry(registered), agent.newFileMode, registered);
 }
 
 Result<void> installFileConfig(const std::string& path, std::string_view containerKey, const json::Value& entry,

@@ -3,6 +3,7 @@
 #include "install/agents.hpp"
 #include "install/delegate.hpp"
 #include "install/file_agents.hpp"
+#include "install/server_name.hpp"
 #include "platform/sys/env.hpp"
 #include "platform/text/quote.hpp"
 
@@ -66,6 +67,7 @@ Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::
 }
 
 Result<void> runInstall(installConfig cfg) {
+  if (auto named = checkServerName(cfg.serverName); !named) return named;
   cfg.out = &outStream(cfg);
   cfg.err = &errStream(cfg);
   const Agent* agent = FindAgent(cfg.agent);

@@ -5,6 +5,7 @@
 #include "install/agents.hpp"
 #include "install/delegate.hpp"
 #include "install/patch.hpp"
+#include "install/server_name.hpp"
 #include "install/write.hpp"
 #include "platform/text/quote.hpp"
 
@@ -48,6 +49,7 @@ Result<void> removeFromFile(const Agent& agent, const installConfig& cfg) {
 }  // namespace
 
 Result<void> runUninstall(installConfig cfg) {
+  if (auto named = checkServerName(cfg.serverName); !named) return named;
   cfg.out = &outStream(cfg);
   cfg.err = &errStream(cfg);
   const Agent* agent = FindAgent(cfg.agent);

@@ -55,15 +55,18 @@ TEST(DelegatedInvocation, ProgramAndArgumentsPerAgent) {
   parallel.parallel = 8;
   installConfig both = droid;
   both.parallel = 16;
+  installConfig dashed = request("factory-droid");  // droid would read "-x serve" as an option
+  dashed.command = "-x";
   const std::vector<Case> cases = {
       {request("claude-code"), "claude", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}},
       {scoped,
        "claude",
-       {"mcp", "add", "varnetis", "--scope", "user", "--", "/opt/ov mcp/ov-mcp", "serve", "--enable-writes"}},
+       {"mcp", "add", "--scope", "user", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve", "--enable-writes"}},
       {request("codex"), "codex", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve"}},
       {droid, "droid", {"mcp", "add", "varnetis", "'/opt/ov mcp/ov-mcp' serve --enable-writes"}},
       {parallel, "codex", {"mcp", "add", "varnetis", "--", "/opt/ov mcp/ov-mcp", "serve", "--parallel=8"}},
       {both, "droid", {"mcp", "add", "varnetis", "'/opt/ov mcp/ov-mcp' serve --enable-writes --parallel=16"}},
+      {dashed, "droid", {"mcp", "add", "varnetis", "'-x' serve"}},
   };
   for (const auto& c : cases) {
     const auto got = delegatedInvocation(c.cfg);
@@ -121,7 +124,7 @@ TEST_F(DelegateInstall, ScopeAndWritesShowInTheHeadingAndArguments) {
   cfg.enableWrites = true;
   ASSERT_TRUE(run(cfg));
   EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Installing \"varnetis\" for claude-code (user scope):");
-  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "add", "varnetis", "--scope", "user", "--", "/opt/ov mcp/ov-mcp",
+  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "add", "--scope", "user", "varnetis", "--", "/opt/ov mcp/ov-mcp",
                                           "serve", "--enable-writes"}));
 }
 
@@ -200,9 +203,9 @@ TEST_F(DelegateInstall, UninstallRunsTheAgentsRemove) {
   ASSERT_TRUE(runUninstall(cfg));
   EXPECT_EQ(out.str(),
             "Removing \"varnetis\" for claude-code (project scope):\n"
-            "  claude mcp remove varnetis --scope project\n"
+            "  claude mcp remove --scope project varnetis\n"
             "out from claude\n");
-  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "remove", "varnetis", "--scope", "project"}));
+  EXPECT_EQ(recordedArgs("claude"), (Args{"mcp", "remove", "--scope", "project", "varnetis"}));
   fakeTool("codex", 0);
   cfg = request("codex");
   ASSERT_TRUE(runUninstall(cfg));

@@ -263,6 +263,7 @@ TEST_F(FileAgents, ClaudeDesktopEntryHasOnlyArgsAndCommand) {
   ASSERT_TRUE(runInstall(request("claude-desktop")));
   EXPECT_EQ(storedEntry(userConfig("Claude/claude_desktop_config.json"), "mcpServers"),
             json::Value({{"command", kCommand}, {"args", {"serve"}}}));
+  EXPECT_EQ(err.str(), "");  // a --command with a space is written as typed, on Windows too
 }
 
 TEST_F(FileAgents, OpenCodePrefersTheJsoncFile) {

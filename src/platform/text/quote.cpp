@@ -68,8 +68,6 @@ void appendControl(std::string& out, char32_t r) {
   }
 }
 
-bool isControl(char32_t r) { return r < 0x20 || (r >= 0x7F && r < 0xA0); }
-
 }  // namespace
 
 std::string Quote(std::string_view s) {
@@ -120,7 +118,7 @@ std::string Visible(std::string_view s) {
       // A stray byte that an 8-bit terminal would take for a C1 control.
       out += "\\x";
       appendHex(out, byte, 2);
-    } else if (isControl(r) && r != '\t' && r != '\n') {
+    } else if (utf8::IsControl(r) && r != '\t' && r != '\n') {
       appendControl(out, r);
     } else {
       out.append(s.substr(i, width));

@@ -65,6 +65,15 @@ bool Valid(std::string_view s) {
   return true;
 }
 
+bool HasControl(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto d = Decode(s, i);
+    if (IsControl(d.rune)) return true;
+    i += d.width;
+  }
+  return false;
+}
+
 std::string Sanitize(std::string_view s) {
   if (Valid(s)) return std::string(s);
   std::string out;

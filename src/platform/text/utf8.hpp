@@ -21,6 +21,13 @@ void Append(std::string& out, char32_t rune);
 
 bool Valid(std::string_view s);
 
+// C0 controls, DEL and the C1 controls (U+0080 to U+009F).
+constexpr bool IsControl(char32_t r) { return r < 0x20 || (r >= 0x7F && r < 0xA0); }
+
+// Whether the text holds a control character, its UTF-8 decoded: the bytes C2 85 are U+0085,
+// a lone byte 0x85 is not a character at all.
+bool HasControl(std::string_view s);
+
 // The length of the unfinished character at the end of s: the first bytes of a multi-byte
 // sequence whose remaining bytes have not arrived yet (0 when s ends on a whole character or
 // on bytes that no continuation can mend). Writers that pass text on in pieces hold these back.

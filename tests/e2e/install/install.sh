@@ -125,6 +125,8 @@ cursor --scope user|--scope is only supported with --agent claude-code, not "cur
 claude-code --scope User|invalid --scope "User": must be local, user, or project
 claude --global|--global is only supported for cursor, vscode, or opencode, not "claude-desktop"
 nope --global|--global is only supported for cursor, vscode, or opencode, not "nope"
+cursor --name=--help|invalid --name "--help": a server name must not begin with "-"
+cursor --name=$'my\nserver'|invalid --name "my\\nserver": a server name must not hold control characters
 CASES
 expect_eq "refusals wrote nothing" "$(find "$work" -newer "$work/marker" -not -path "$work/out" -not -path "$work/err")" ""
 
@@ -141,13 +143,13 @@ chmod 755 "$work/tools/claude"
 PATH="$work/tools:$PATH" run install claude-code --scope project --command "/opt/ov mcp/ov-mcp" --name "a b"
 expect_eq "claude-code: exit status" "$rc" 0
 expect_eq "claude-code: stdout" "$out" "Installing \"a b\" for claude-code (project scope):
-  claude mcp add 'a b' --scope project -- '/opt/ov mcp/ov-mcp' serve
+  claude mcp add --scope project 'a b' -- '/opt/ov mcp/ov-mcp' serve
 added
 "
 expect_eq "claude-code: stderr" "$err" "warning
 "
 content "$work/claude.argv"
-expect_eq "claude-code: argv" "$REPLY" "<mcp><add><a b><--scope><project><--></opt/ov mcp/ov-mcp><serve>"
+expect_eq "claude-code: argv" "$REPLY" "<mcp><add><--scope><project><a b><--></opt/ov mcp/ov-mcp><serve>"
 content "$work/claude.stdin"
 expect_eq "claude-code: stdin" "$REPLY" "eof
 "
@@ -159,12 +161,21 @@ expect_eq "codex missing: message" "$err" "error: codex executable not found in 
 "
 expect_eq "codex missing: stdout" "$out" ""
 
+# A name that the agent's CLI would read as an option never reaches it.
+rm -f "$work/claude.argv"
+PATH="$work/tools:$PATH" run install claude-code --name=--scope=user
+expect_eq "claude-code with an option for a name: exit status" "$rc" 1
+expect_eq "claude-code with an option for a name: stdout" "$out" ""
+expect_eq "claude-code with an option for a name: stderr" "$err" \
+  $'error: invalid --name "--scope=user": a server name must not begin with "-"\n'
+[[ -e "$work/claude.argv" ]] && fail "claude-code with an option for a name: claude ran"
+
 # --force removes the entry through the agent's CLI first, then adds it.
 PATH="$work/tools:$PATH" run install claude-code --force --scope user --command /bin/ov-mcp
 expect_eq "claude-code --force: exit status" "$rc" 0
 expect_eq "claude-code --force: stdout" "$out" "Installing \"varnetis\" for claude-code (user scope):
-  claude mcp remove varnetis --scope user
-  claude mcp add varnetis --scope user -- /bin/ov-mcp serve
+  claude mcp remove --scope user varnetis
+  claude mcp add --scope user varnetis -- /bin/ov-mcp serve
 added
 "
 
@@ -191,7 +202,7 @@ expect_eq "uninstall vscode again: stdout" "$out" "Nothing to remove: no varneti
 PATH="$work/tools:$PATH" run uninstall claude-code --scope local
 expect_eq "uninstall claude-code: exit status" "$rc" 0
 content "$work/claude.argv"
-expect_eq "uninstall claude-code: argv" "$REPLY" "<mcp><remove><varnetis><--scope><local>"
+expect_eq "uninstall claude-code: argv" "$REPLY" "<mcp><remove><--scope><local><varnetis>"
 
 # A choice of tools: checked before anything is written or run, then registered after serve,
 # one argument per flag in a fixed order.
