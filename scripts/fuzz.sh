@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang-19, AddressSanitizer, UBSan) and runs them:
 #   scripts/fuzz.sh TARGET [SECONDS]   one target for SECONDS (default 600)
 #   scripts/fuzz.sh all [SECONDS]      every target for SECONDS each, as many at once as cores
-# Targets: server_line config_patch host cursor_query token_reply (fuzz/*.cpp).
+# Targets: server_line config_patch host cursor_query token_reply api_body (fuzz/*.cpp).
 # New inputs go to build-fuzz/corpus/TARGET (fuzz/corpus/TARGET holds the seeds); a crash
 # leaves its input in build-fuzz/crashes/ and the run fails.
 set -euo pipefail
@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 target=${1:?usage: scripts/fuzz.sh TARGET|all [SECONDS]}
 seconds=${2:-600}
-all=(server_line config_patch host cursor_query token_reply)
+all=(server_line config_patch host cursor_query token_reply api_body)
 if [ "$target" = all ]; then
   targets=("${all[@]}")
 elif [[ " ${all[*]} " == *" $target "* ]]; then

@@ -58,7 +58,9 @@ Result<mcp::CallToolResult> forwarder::withinBudget(const Context& ctx, const Ca
   if (first->isError) return cutToBudget(std::move(*first), budget_, help);
   const auto page = shapeBody(first->text, route_, fields);
   if (first->text.size() <= budget_.bytes() || !paged || !page) {
-    if (remembered > 0 && !first->isError) first->note = rememberedPageNote(route_, remembered);
+    // Said only where it fits: a page that fits is never cut for the sake of its note.
+    std::string note = remembered > 0 ? rememberedPageNote(route_, remembered) : std::string();
+    if (first->text.size() + note.size() <= budget_.bytes()) first->note = std::move(note);
     return cutToBudget(std::move(*first), budget_, help);
   }
 
