@@ -16,11 +16,13 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t kRecords = 150;
+// More than a default page; compact, as the test parses every page at -O0.
+constexpr std::size_t kRecords = 120;
 
 class RealisticApiTest : public ::testing::Test {
  protected:
-  RealisticApiTest() : ids_(AddRealisticRoutes(api_, {.records = kRecords})), client_("127.0.0.1", api_.Port()) {}
+  RealisticApiTest()
+      : ids_(AddRealisticRoutes(api_, {.records = kRecords, .compact = true})), client_("127.0.0.1", api_.Port()) {}
 
   // GET `target` (a path and query, or an absolute URL on the fake API).
   httplib::Result get(std::string target) {
@@ -47,55 +49,71 @@ std::vector<std::string> idsOf(const json& records) {
   return out;
 }
 
-TEST_F(RealisticApiTest, FollowingNextVisitsEveryRecordOnceInOrderWhateverTheLimits) {
-  const std::vector<std::string> lists = {
-      "/api/apps/v1",
-      "/api/apps/v1/customfields",
-      "/api/apps/v1/" + ids_.app + "/users",
-      "/api/assets/v1",
-      "/api/assets/v1/customfields",
-      "/api/audit/v1/logs",
-      "/api/contracts/v1",
-      "/api/people/v1",
-      "/api/people/v1/" + ids_.personEmail + "/apps",
-      "/api/workflows/v1",
-      "/api/workflows/v1/" + ids_.workflow + "/runs",
-  };
-  const std::vector<int> limits = {1, 7, 100, 33, 1000, 2, 64};
-  for (const auto& list : lists) {
-    SCOPED_TRACE(list);
-    const json whole = getJSON(list + "?limit=1000");
-    const std::vector<std::string> expected = idsOf(whole["results"]);
-    ASSERT_EQ(expected.size(), kRecords);
-    EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), kRecords);
-
-    api_.ClearRequests();
-    std::vector<std::string> seen;
-    std::string target = list;  // the first page with the default limit
-    std::size_t call = 0;
-    for (;; ++call) {
-      auto res = get(target);
-      ASSERT_TRUE(res && res->status == 200) << target;
-      const json page = json::parse(res->body);
-      const auto records = idsOf(page["results"]);
-      EXPECT_LE(records.size(), call == 0 ? 100u : static_cast<std::size_t>(limits[(call - 1) % limits.size()]));
-      seen.insert(seen.end(), records.begin(), records.end());
-      if (!page.contains("next")) {
-        EXPECT_FALSE(res->has_header("Link"));
-        break;
-      }
-      const std::string next = page["next"].get<std::string>();
-      EXPECT_EQ(res->get_header_value("Link"), "<" + next + ">; rel=\"next\"");
-      if (records.empty()) break;  // the audit log links on past its end
-      const std::string after = next.substr(next.find("after=") + 6, next.find('&') - next.find("after=") - 6);
-      target = list + "?after=" + after + "&limit=" + std::to_string(limits[call % limits.size()]);
-      ASSERT_LT(call, 2 * kRecords);
-    }
-    EXPECT_EQ(seen, expected);
-    ASSERT_EQ(api_.Requests().size(), call + 1);
-    EXPECT_EQ(api_.Requests().front().target, list);
-  }
+// The "after" value of a next link.
+std::string cursorOf(const std::string& next) {
+  const auto at = next.find("after=") + 6;
+  return next.substr(at, next.find('&', at) - at);
 }
+
+// Each cursor list, with "{app}", "{personEmail}" and "{workflow}" standing for existing ids.
+class CursorListTest : public RealisticApiTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  std::string list() const {
+    std::string path = GetParam();
+    for (const auto& [name, id] : {std::pair<std::string, std::string>{"{app}", ids_.app},
+                                   {"{personEmail}", ids_.personEmail},
+                                   {"{workflow}", ids_.workflow}}) {
+      if (const auto at = path.find(name); at != std::string::npos) path.replace(at, name.size(), id);
+    }
+    return path;
+  }
+};
+
+TEST_P(CursorListTest, FollowingNextVisitsEveryRecordOnceInOrderWhateverTheLimits) {
+  const std::string list = this->list();
+  const bool audit = list == "/api/audit/v1/logs";
+  const std::vector<int> limits = {1, 7, 100, 33, 1000, 2, 64};
+  const json whole = getJSON(list + "?limit=1000");
+  const std::vector<std::string> expected = idsOf(whole["results"]);
+  ASSERT_EQ(expected.size(), kRecords);
+  EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), kRecords);
+
+  api_.ClearRequests();
+  std::vector<std::string> seen;
+  std::string target = list;  // the first page with the default limit
+  std::size_t call = 0;
+  for (;; ++call) {
+    auto res = get(target);
+    ASSERT_TRUE(res && res->status == 200) << target;
+    const json page = json::parse(res->body);
+    const auto records = idsOf(page["results"]);
+    EXPECT_LE(records.size(), call == 0 ? 100u : static_cast<std::size_t>(limits[(call - 1) % limits.size()]));
+    seen.insert(seen.end(), records.begin(), records.end());
+    // The audit log links on past its last event, to an empty page; other lists end.
+    if (!page.contains("next")) {
+      EXPECT_FALSE(audit);
+      EXPECT_FALSE(res->has_header("Link"));
+      break;
+    }
+    const std::string next = page["next"].get<std::string>();
+    EXPECT_EQ(res->get_header_value("Link"), "<" + next + ">; rel=\"next\"");
+    if (records.empty()) {
+      EXPECT_TRUE(audit);
+      break;
+    }
+    target = list + "?after=" + cursorOf(next) + "&limit=" + std::to_string(limits[call % limits.size()]);
+    ASSERT_LT(call, 2 * kRecords);
+  }
+  EXPECT_EQ(seen, expected);
+  ASSERT_EQ(api_.Requests().size(), call + 1);
+  EXPECT_EQ(api_.Requests().front().target, list);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealisticApi, CursorListTest,
+                         ::testing::Values("/api/apps/v1", "/api/apps/v1/customfields", "/api/apps/v1/{app}/users",
+                                           "/api/assets/v1", "/api/assets/v1/customfields", "/api/audit/v1/logs",
+                                           "/api/contracts/v1", "/api/people/v1", "/api/people/v1/{personEmail}/apps",
+                                           "/api/workflows/v1", "/api/workflows/v1/{workflow}/runs"));
 
 TEST_F(RealisticApiTest, NextLinkCarriesTheLimitItWasAskedWith) {
   const json page = getJSON("/api/contracts/v1?limit=40");
@@ -117,10 +135,7 @@ TEST_F(RealisticApiTest, LimitOutsideOneToAThousandAndForeignCursorsAreRefused) 
     EXPECT_TRUE(error["detail"].is_string());
   }
   // A cursor of another list names no position in this one.
-  const std::string peopleNext = getJSON("/api/people/v1?limit=5")["next"];
-  const std::string cursor =
-      peopleNext.substr(peopleNext.find("after=") + 6, peopleNext.find('&') - peopleNext.find("after=") - 6);
-  getJSON("/api/apps/v1?after=" + cursor, 400);
+  getJSON("/api/apps/v1?after=" + cursorOf(getJSON("/api/people/v1?limit=5")["next"]), 400);
   EXPECT_EQ(getJSON("/api/assets/v1?limit=1000")["results"].size(), kRecords);
 }
 
@@ -152,8 +167,8 @@ TEST_F(RealisticApiTest, ScimUsersPageFromAOneBasedStartIndex) {
   };
   for (const Case& c : std::vector<Case>{{"startIndex=0&count=10", 1, 10},
                                          {"startIndex=-3&count=10", 1, 10},
-                                         {"startIndex=145&count=10", 145, 6},
-                                         {"startIndex=151", 151, 0},
+                                         {"startIndex=115&count=10", 115, 6},
+                                         {"startIndex=121", 121, 0},
                                          {"count=0", 1, 0},
                                          {"count=5000", 1, kRecords}}) {
     SCOPED_TRACE(c.query);
@@ -233,26 +248,26 @@ std::string withoutBase(std::string text, const std::string& base) {
 }
 
 TEST_F(RealisticApiTest, PagesArePrettyPrintedByDefaultAndCompactOnRequest) {
-  FakeApi compactApi;
-  AddRealisticRoutes(compactApi, {.records = kRecords, .compact = true});
-  httplib::Client compactClient("127.0.0.1", compactApi.Port());
+  FakeApi prettyApi;
+  AddRealisticRoutes(prettyApi, {.records = kRecords});
+  httplib::Client prettyClient("127.0.0.1", prettyApi.Port());
   for (const std::string path :
        {"/api/contracts/v1?limit=3", "/api/scim/v2/Users?count=2", "/api/people/v1/teams/tree"}) {
     SCOPED_TRACE(path);
-    const std::string pretty = get(path)->body;
-    const std::string compact = compactClient.Get(path)->body;
+    const std::string pretty = prettyClient.Get(path)->body;
+    const std::string compact = get(path)->body;
     EXPECT_TRUE(pretty.starts_with("{\n  \"") || pretty.starts_with("[\n  {\n    \"")) << pretty.substr(0, 40);
     EXPECT_EQ(compact.find('\n'), std::string::npos);
     // The same records (links aside, which name each server).
-    EXPECT_EQ(json::parse(withoutBase(pretty, api_.BaseURL())),
-              json::parse(withoutBase(compact, compactApi.BaseURL())));
+    EXPECT_EQ(json::parse(withoutBase(pretty, prettyApi.BaseURL())), json::parse(withoutBase(compact, api_.BaseURL())));
     EXPECT_LT(compact.size(), pretty.size());
   }
+  // Members keep the order they were written in, and amounts have two decimals.
   const std::string contracts = get("/api/contracts/v1?limit=1")->body;
-  EXPECT_TRUE(contracts.find(R"("id": ")") < contracts.find(R"("externalId": ")")) << "members keep their order";
-  EXPECT_NE(contracts.find(R"("amount": )"), std::string::npos);
-  const auto amount = contracts.find(R"("amount": )") + 10;
-  const std::string written = contracts.substr(amount, contracts.find_first_of(",\n", amount) - amount);
+  EXPECT_LT(contracts.find(R"("id":")"), contracts.find(R"("externalId":")"));
+  const auto amount = contracts.find(R"("amount":)") + 9;
+  ASSERT_GT(amount, 9u);
+  const std::string written = contracts.substr(amount, contracts.find_first_of(",}", amount) - amount);
   EXPECT_EQ(written[written.size() - 3], '.') << written;
 }
 
