@@ -57,7 +57,7 @@ cli::Command installCmd() {
                                      ": remove an entry of the same name first (the other "
                                      "agents replace it anyway)"),
       cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
-      parallelFlag("Install a configuration that runs `serve --parallel=N` with this N (1 to 16)", ""),
+      parallelFlag("Install a configuration that runs `serve --parallel=N` with this N " + parallelRange(), ""),
       cli::Flag::Text("scope",
                       "For " + install::AgentNamesJoined(TakesScope, "/") +
                           " only: register the server in this scope (local, user, or project); defaults to the "
