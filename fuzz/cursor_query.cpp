@@ -22,7 +22,7 @@ using fuzz::check;
 
 const mcpcore::Route& route(std::string_view name) {
   for (const auto& r : mcpcore::tools::ReadRoutes()) {
-    if (r.NewTool().name == name) return r;
+    if (r.Name == name) return r;
   }
   std::abort();
 }

@@ -58,7 +58,7 @@ cli::Command installCmd() {
                                      ": remove an entry of the same name first (the other "
                                      "agents replace it anyway)"),
       cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
-      parallelFlag("Install a configuration that runs `serve --parallel=N` with this N (1 to 16)", ""),
+      parallelFlag("Install a configuration that runs `serve --parallel=N` with this N " + parallelRange(), ""),
       maxResultTokensFlag("Install a configuration that runs `serve --max-result-tokens=N` with this N (500 to "
                           "1000000)"),
       cli::Flag::Text("scope",

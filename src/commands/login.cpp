@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands/commands.hpp"
-#include "commands/credential_env.hpp"
+#include "commands/credential_deps.hpp"
 #include "credstore/store.hpp"
 #include "platform/sys/console.hpp"
 #include "platform/sys/process.hpp"
@@ -35,7 +35,7 @@ std::string trimLineEnd(std::string s) {
 
 class Login {
  public:
-  Login(cli::Invocation& inv, const CredentialEnv& env) : inv_(inv), env_(env) {}
+  Login(cli::Invocation& inv, const CredentialDeps& deps) : inv_(inv), deps_(deps) {}
 
   Result<void> run() {
     f_.clientID = inv_.String("client-id");
@@ -98,7 +98,7 @@ class Login {
 
   Result<std::string> promptSecret(const std::string& label) {
     inv_.streams.err << label << std::flush;
-    auto line = env_.readSecretLine();
+    auto line = deps_.readSecretLine();
     // The user's Enter was not echoed.
     inv_.streams.err << "\n" << std::flush;
     if (!line) return Wrap("reading secret: ", line.error());
@@ -142,14 +142,14 @@ class Login {
         return Wrap("credential verification failed (use --no-verify to skip): ", ok.error());
       }
     }
-    if (auto ok = credstore::Save(*env_.keyring, *record); !ok) return ok;
+    if (auto ok = credstore::Save(*deps_.keyring, *record); !ok) return ok;
     inv_.streams.out << "Saved credentials for " << record->Host << "\n";
     return {};
   }
 
   Result<void> verifyCredentials(const credstore::Credentials& record) {
     const ScopedDeadline deadline(inv_.ctx, kVerifyTimeout);
-    auto source = auth::TokenSource(deadline.ctx, record, env_.auth);
+    auto source = auth::TokenSource(deadline.ctx, record, deps_.auth);
     if (!source) return Fail(source.error());
     // The token itself is not needed; getting one proves the pair.
     if (auto token = (*source)->GetToken(); !token) return Wrap("could not obtain a token: ", token.error());
@@ -157,13 +157,13 @@ class Login {
   }
 
   cli::Invocation& inv_;
-  const CredentialEnv& env_;
+  const CredentialDeps& deps_;
   loginFlags f_;
 };
 
 }  // namespace
 
-cli::Command loginCmd(CredentialEnv env) {
+cli::Command loginCmd(CredentialDeps deps) {
   cli::Command c;
   c.use = "login";
   c.shortHelp = "Store Varnetis API client credentials in the OS keychain";
@@ -180,10 +180,10 @@ cli::Command loginCmd(CredentialEnv env) {
       cli::Flag::Switch("allow-local-http", "Allow http://localhost or loopback hosts for local development"),
       cli::Flag::Switch("no-verify", "Skip minting a token to verify the credentials before saving"),
   };
-  c.action = [env = std::move(env)](cli::Invocation& inv) { return Login(inv, env).run(); };
+  c.action = [deps = std::move(deps)](cli::Invocation& inv) { return Login(inv, deps).run(); };
   return c;
 }
 
-cli::Command loginCmd() { return loginCmd(DefaultCredentialEnv()); }
+cli::Command loginCmd() { return loginCmd(DefaultCredentialDeps()); }
 
 }  // namespace ovmcp::commands

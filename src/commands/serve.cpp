@@ -1,6 +1,6 @@
 #include "build_config.hpp"
 #include "commands/commands.hpp"
-#include "commands/credential_env.hpp"
+#include "commands/credential_deps.hpp"
 #include "commands/parallel_flag.hpp"
 #include "commands/result_tokens_flag.hpp"
 #include "commands/tool_selection.hpp"
@@ -10,7 +10,7 @@
 
 namespace ovmcp::commands {
 
-cli::Command serveCmd(CredentialEnv env) {
+cli::Command serveCmd(CredentialDeps deps) {
   cli::Command c;
   c.use = "serve";
   c.shortHelp = "Run the stdio MCP server";
@@ -25,8 +25,8 @@ cli::Command serveCmd(CredentialEnv env) {
     c.flags.push_back(std::move(f));
   }
   c.flags.push_back(
-      parallelFlag("Run up to this many tool calls at the same time (1 to 16); their replies may then "
-                   "come out of order, and a client's cancellation stops a running call",
+      parallelFlag("Run up to this many tool calls at the same time " + parallelRange() +
+                       "; their replies may then come out of order, and a client's cancellation stops a running call",
                    "1"));
   c.flags.push_back(maxResultTokensFlag(
       "Hold each tool result to about this many tokens (500 to 1000000, counted as 4 bytes each): a list page "
@@ -36,16 +36,16 @@ cli::Command serveCmd(CredentialEnv env) {
   // Everything that can fail happens before the first read of standard input, so a client
   // sees its child exit rather than a half-working server. A bad tool choice fails first of
   // all: it is a mistake in the command line itself.
-  c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
+  c.action = [deps = std::move(deps)](cli::Invocation& inv) -> Result<void> {
     auto selection = readSelection(inv);
     if (!selection) return Fail(selection.error());
     auto parallel = parallelCalls(inv);
     if (!parallel) return Fail(parallel.error());
     auto budget = maxResultTokens(inv);
     if (!budget) return Fail(budget.error());
-    auto loaded = credstore::LoadFromEnvironmentOrStore(*env.keyring, env.lookupEnv);
+    auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv);
     if (!loaded) return Fail(loaded.error());
-    auto provider = auth::Provider(inv.ctx, loaded->record, env.auth);
+    auto provider = auth::Provider(inv.ctx, loaded->record, deps.auth);
     if (!provider) return Fail(provider.error());
     auto server = mcpcore::NewServer(build::kVersion);
 
@@ -62,6 +62,6 @@ cli::Command serveCmd(CredentialEnv env) {
   return c;
 }
 
-cli::Command serveCmd() { return serveCmd(DefaultCredentialEnv()); }
+cli::Command serveCmd() { return serveCmd(DefaultCredentialDeps()); }
 
 }  // namespace ovmcp::commands

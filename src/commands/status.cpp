@@ -3,7 +3,7 @@
 #include <string>
 
 #include "commands/commands.hpp"
-#include "commands/credential_env.hpp"
+#include "commands/credential_deps.hpp"
 #include "credstore/environment.hpp"
 #include "platform/sys/local_time.hpp"
 #include "platform/text/quote.hpp"
@@ -63,14 +63,14 @@ Result<void> pingAPI(const Context& ctx, std::ostream& out, const std::string& b
 
 }  // namespace
 
-cli::Command statusCmd(CredentialEnv env) {
+cli::Command statusCmd(CredentialDeps deps) {
   cli::Command c;
   c.use = "status";
   c.aliases = {"doctor"};
   c.shortHelp = "Verify credentials by minting a token and pinging the API";
   c.environment = CredentialVariables();
-  c.action = [env = std::move(env)](cli::Invocation& inv) -> Result<void> {
-    auto loaded = credstore::LoadFromEnvironmentOrStore(*env.keyring, env.lookupEnv);
+  c.action = [deps = std::move(deps)](cli::Invocation& inv) -> Result<void> {
+    auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv);
     if (!loaded) return Fail(loaded.error());
     const credstore::Credentials& record = loaded->record;
     auto baseURL = record.BaseURL();
@@ -84,12 +84,12 @@ cli::Command statusCmd(CredentialEnv env) {
     }
     // One deadline over both token requests and the ping.
     const ScopedDeadline deadline(inv.ctx, kStatusTimeout);
-    if (auto ok = reportToken(deadline.ctx, out, record, env.auth); !ok) return ok;
-    return pingAPI(deadline.ctx, out, *baseURL, record, env.auth);
+    if (auto ok = reportToken(deadline.ctx, out, record, deps.auth); !ok) return ok;
+    return pingAPI(deadline.ctx, out, *baseURL, record, deps.auth);
   };
   return c;
 }
 
-cli::Command statusCmd() { return statusCmd(DefaultCredentialEnv()); }
+cli::Command statusCmd() { return statusCmd(DefaultCredentialDeps()); }
 
 }  // namespace ovmcp::commands

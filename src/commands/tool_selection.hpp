@@ -8,10 +8,10 @@
 
 namespace ovmcp::commands {
 
-// The two flags with these help texts, completing toolset and tool names.
+// The two flags with these help texts, taking toolset and tool names.
 std::vector<cli::Flag> selectionFlags(std::string toolsetsHelp, std::string toolsHelp);
 
-// The names given to the two flags, checked (writes are allowed with --enable-writes).
+// The names given to the two flags, checked (write tools need --enable-writes).
 Result<mcpcore::toolsets::Selection> readSelection(const cli::Invocation& inv);
 
 }  // namespace ovmcp::commands

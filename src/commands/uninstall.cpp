@@ -2,6 +2,7 @@
 #include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
 #include "install/agents.hpp"
+#include "install/select.hpp"
 
 namespace ovmcp::commands {
 
@@ -38,7 +39,7 @@ cli::Command uninstallCmd() {
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
     if (inv.args.empty() && inv.String("agent").empty()) {
-      return Fail("uninstall requires a target agent.\nSupported agents: " + install::AgentList());
+      return Fail(install::requiresAgent("uninstall"));
     }
     auto cfg = agentRequest(inv, {});
     if (!cfg) return Fail(cfg.error());

@@ -9,14 +9,10 @@
 #include <string_view>
 
 #include "credstore/credentials.hpp"
+#include "credstore/variables.hpp"
 #include "platform/keyring/keyring.hpp"
 
 namespace ovmcp::credstore {
-
-inline constexpr const char* kEnvClientID = "OVMCP_CLIENT_ID";
-inline constexpr const char* kEnvClientSecret = "OVMCP_CLIENT_SECRET";
-inline constexpr const char* kEnvHost = "OVMCP_HOST";
-inline constexpr const char* kEnvAllowLocalHTTP = "OVMCP_ALLOW_LOCAL_HTTP";
 
 // A variable's value ("" when set to nothing), or nothing when it is not set.
 using LookupEnv = std::function<std::optional<std::string>(std::string_view name)>;

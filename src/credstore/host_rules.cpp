@@ -15,21 +15,6 @@ bool isProductionHost(std::string_view name) {
          build::kProductionHosts.end();
 }
 
-bool allDigits(std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; }
-
-// Splits "name:port" / "[v6]:port" at the last ":" when all that follows is digits (possibly
-// none); the brackets of an IPv6 literal are removed from the name.
-void splitHostPort(std::string_view hostPort, std::string& name, std::string& port) {
-  name = hostPort;
-  port.clear();
-  if (const auto colon = hostPort.rfind(':');
-      colon != std::string_view::npos && allDigits(hostPort.substr(colon + 1))) {
-    name = hostPort.substr(0, colon);
-    port = hostPort.substr(colon + 1);
-  }
-  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-}
-
 std::string joinHostPort(const std::string& name, const std::string& port) {
   std::string out = name.find(':') != std::string::npos ? "[" + name + "]" : name;
   if (!port.empty()) out += ":" + port;
@@ -58,9 +43,10 @@ Result<std::string> NormalizeHost(std::string_view host, bool allowLocalHTTP) {
 
   // Check the parts.
   if (url->hasUserinfo) return Fail("host " + q + " must not include user info");
-  std::string name, port;
-  splitHostPort(url->host, name, port);
-  if (url->host.empty() || name.empty()) return Fail("host is required");
+  // Without the brackets of an IPv6 literal.
+  std::string name = url->Hostname();
+  const std::string port = url->Port();
+  if (name.empty()) return Fail("host is required");
   if (!url->path.empty()) return Fail("host " + q + " must not include a path");
   if (!url->rawQuery.empty()) return Fail("host " + q + " must not include a query string");
   if (!url->fragment.empty()) return Fail("host " + q + " must not include a fragment");

@@ -1,6 +1,6 @@
 #include "credstore/store.hpp"
 
-#include "credstore/environment.hpp"
+#include "credstore/variables.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::credstore {

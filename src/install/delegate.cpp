@@ -51,22 +51,20 @@ std::string shownCommand(const std::string& program, const std::vector<std::stri
 
 }  // namespace
 
-delegatedCommand delegatedInvocation(const installConfig& cfg) {
-  const Agent* agent = FindAgent(cfg.agent);
-  if (agent == nullptr || !agent->delegated()) return {};
-  return {std::string(agent->program), agent->addArgs(cfg), true};
+delegatedCommand delegatedInvocation(const Agent& agent, const installConfig& cfg) {
+  if (!agent.delegated()) return {};
+  return {std::string(agent.program), agent.addArgs(cfg), true};
 }
 
-Result<void> delegateInstall(const std::string& program, const std::vector<std::string>& args,
-                             const installConfig& cfg) {
+Result<void> delegateInstall(const Agent& agent, const installConfig& cfg) {
+  const auto [program, args, delegated] = delegatedInvocation(agent, cfg);
   auto found = sys::LookPath(program);
   if (!found) return Fail(program + " executable not found in PATH");
 
   std::ostream& out = outStream(cfg);
   out << heading("Installing", cfg) << ":\n";
-  const Agent* agent = FindAgent(cfg.agent);
-  if (cfg.force && agent != nullptr && agent->removeArgs != nullptr) {
-    const auto removeArgs = agent->removeArgs(cfg);
+  if (cfg.force && agent.removeArgs != nullptr) {
+    const auto removeArgs = agent.removeArgs(cfg);
     out << "  " << shownCommand(program, removeArgs) << "\n";
     out.flush();
     // An entry that is not there is no error: what the removal says is not shown.

@@ -14,14 +14,15 @@ struct delegatedCommand {
   bool delegated = false;  // false for agents that are not delegated
 };
 
-// The tool and arguments by which the request's agent adds the server.
-delegatedCommand delegatedInvocation(const installConfig& cfg);
+struct Agent;
 
-// Finds `program` on PATH, shows the command line, and runs it with the request's streams.
-// With cfg.force the agent's entry of that name is removed first (quietly: a missing one is
-// fine). A refusal because the name exists says to use --force.
-Result<void> delegateInstall(const std::string& program, const std::vector<std::string>& args,
-                             const installConfig& cfg);
+// The tool and arguments by which the agent adds the server for the request.
+delegatedCommand delegatedInvocation(const Agent& agent, const installConfig& cfg);
+
+// Finds the agent's program on PATH, shows the command line that adds the server, and runs it
+// with the request's streams. With cfg.force the agent's entry of that name is removed first
+// (quietly: a missing one is fine). A refusal because the name exists says to use --force.
+Result<void> delegateInstall(const Agent& agent, const installConfig& cfg);
 
 // The same for the command that removes the entry.
 Result<void> delegateUninstall(const std::string& program, const std::vector<std::string>& args,

@@ -97,27 +97,21 @@ Result<void> installFileAgent(const Agent& agent, const installConfig& cfg) {
   if (!path) return Fail(path.error());
   installConfig registered = cfg;
   if (agent.registeredCommand != nullptr) registered.command = agent.registeredCommand(cfg);
-  return installFileConfig(*path, agent.containerKey, agent.entry(registered), agent.newFileMode, registered);
+  if (auto announced = announceFileInstall(agent, *path, registered); !announced) return announced;
+  return writeServerEntry(*path, agent.containerKey, agent.entry(registered), agent.newFileMode, cfg.serverName,
+                          outStream(cfg), errStream(cfg), "Installed " + cfg.serverName + " into " + *path + "\n");
 }
 
-Result<void> installFileConfig(const std::string& path, std::string_view containerKey, const json::Value& entry,
-                               unsigned defaultMode, const installConfig& cfg) {
-  if (auto announced = announceFileInstall(path, cfg); !announced) return announced;
-  return writeServerEntry(path, containerKey, entry, defaultMode, cfg.serverName, outStream(cfg),
-                          "Installed " + cfg.serverName + " into " + path + "\n");
-}
-
-Result<void> announceFileInstall(const std::string& path, const installConfig& cfg) {
+Result<void> announceFileInstall(const Agent& agent, const std::string& path, const installConfig& cfg) {
   auto abs = sys::path::Abs(path);
   if (!abs) return Wrap("resolve " + path + ": ", abs.error());
   std::vector<std::string> command{cfg.command};
   for (auto& a : serveArgs(cfg)) command.push_back(std::move(a));
-  const Agent* agent = FindAgent(cfg.agent);
   std::ostream& out = outStream(cfg);
   out << "Installing " << cfg.serverName << " for " << cfg.agent << "\n"
       << "  Config:  " << *abs << "\n"
       << "  Command: " << shellJoin(command) << "\n";
-  if (agent != nullptr && agent->workspaceScope) {
+  if (agent.workspaceScope) {
     if (cfg.global) {
       out << "  Scope:   global (all workspaces)\n";
     } else {

@@ -12,7 +12,8 @@ namespace ovmcp::install {
 
 struct Agent;
 
-// Writes the agent's entry into its config file for the request.
+// Announces the install, writes the agent's entry into its config file for the request and
+// prints "Installed ... into ...".
 Result<void> installFileAgent(const Agent& agent, const installConfig& cfg);
 
 // The config path of an agent for the request (workspace root, or per-user with cfg.global).
@@ -31,9 +32,7 @@ std::string openCodeGlobalConfigPath(std::string_view home, std::string_view xdg
 // The workspace's opencode.jsonc when it exists, else its opencode.json.
 Result<std::string> openCodeConfigPath(const std::string& root);
 
-// Announces the install, then writes the entry and prints "Installed ... into ...".
-Result<void> installFileConfig(const std::string& path, std::string_view containerKey, const json::Value& entry,
-                               unsigned defaultMode, const installConfig& cfg);
-Result<void> announceFileInstall(const std::string& path, const installConfig& cfg);
+// "Installing ... for ...", the config's absolute path, the command and the scope.
+Result<void> announceFileInstall(const Agent& agent, const std::string& path, const installConfig& cfg);
 
 }  // namespace ovmcp::install

@@ -9,6 +9,10 @@
 
 namespace ovmcp::install {
 
+Error requiresAgent(std::string_view command) {
+  return Error(std::string(command) + " requires a target agent.\nSupported agents: " + AgentList());
+}
+
 Result<std::string> resolveInstallAgent(const std::vector<std::string>& args, std::string_view agentFlag) {
   // Compared as typed, before aliases: "claude" and "claude-desktop" disagree.
   if (args.size() == 1 && !agentFlag.empty() && agentFlag != args[0]) {
@@ -16,7 +20,7 @@ Result<std::string> resolveInstallAgent(const std::vector<std::string>& args, st
                 " disagree");
   }
   std::string agent = args.empty() ? std::string(agentFlag) : args[0];
-  if (agent.empty()) return Fail("install requires a target agent.\nSupported agents: " + AgentList());
+  if (agent.empty()) return Fail(requiresAgent("install"));
   return agent;
 }
 
@@ -73,8 +77,7 @@ Result<void> runInstall(installConfig cfg) {
   const Agent* agent = FindAgent(cfg.agent);
   if (agent == nullptr) return Fail("unsupported agent " + Quote(cfg.agent));
   if (!agent->delegated()) return installFileAgent(*agent, cfg);
-  const auto inv = delegatedInvocation(cfg);
-  return delegateInstall(inv.program, inv.args, cfg);
+  return delegateInstall(*agent, cfg);
 }
 
 }  // namespace ovmcp::install

@@ -9,6 +9,10 @@
 
 namespace ovmcp::install {
 
+// "<command> requires a target agent." and the supported agents: what install and uninstall say
+// when no agent is named.
+Error requiresAgent(std::string_view command);
+
 // The agent named by the positional argument or --agent (they must agree when both are given).
 Result<std::string> resolveInstallAgent(const std::vector<std::string>& args, std::string_view agentFlag);
 

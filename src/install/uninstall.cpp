@@ -20,18 +20,20 @@ Result<void> removeFromFile(const Agent& agent, const installConfig& cfg) {
   std::ostream& out = outStream(cfg);
   bool missing = false;
   int removed = 0;
-  auto written = editFile(*path, agent.newFileMode,
-                          [&](const std::optional<std::string>& content) -> Result<std::optional<std::string>> {
-                            missing = !content;
-                            removed = 0;
-                            // A blank file holds no servers, as install reads it.
-                            if (!content || blank(*content)) return std::optional<std::string>();
-                            auto edited = removeServerEntry(*content, agent.containerKey, cfg.serverName);
-                            if (!edited) return Wrap("update " + *path + ": ", edited.error());
-                            removed = edited->count;
-                            if (removed == 0) return std::optional<std::string>();
-                            return std::optional<std::string>(std::move(edited->content));
-                          });
+  auto written = editFile(
+      *path, agent.newFileMode,
+      [&](const std::optional<std::string>& content) -> Result<std::optional<std::string>> {
+        missing = !content;
+        removed = 0;
+        // A blank file holds no servers, as install reads it.
+        if (!content || blank(*content)) return std::optional<std::string>();
+        auto edited = removeServerEntry(*content, agent.containerKey, cfg.serverName);
+        if (!edited) return Wrap("update " + *path + ": ", edited.error());
+        removed = edited->count;
+        if (removed == 0) return std::optional<std::string>();
+        return std::optional<std::string>(std::move(edited->content));
+      },
+      errStream(cfg));
   if (!written) return Fail(written.error());
   if (missing) {
     out << "Nothing to remove: " << *path << " does not exist\n";

@@ -12,16 +12,7 @@ namespace {
 
 bool blank(std::string_view s) { return s.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
 
-}  // namespace
-
-Result<std::string> renderConfig(const std::string& path, std::string_view containerKey, const json::Value& entry,
-                                 std::string_view serverName) {
-  auto content = sys::ReadFile(path);
-  if (!content && !content.error().Is(sys::kNotExist)) return Wrap("read " + path + ": ", content.error());
-  return renderContent(path, content ? std::optional<std::string>(std::move(*content)) : std::nullopt, containerKey,
-                       entry, serverName);
-}
-
+// The new content for the content of a config (nothing: the file is missing).
 Result<std::string> renderContent(const std::string& path, const std::optional<std::string>& content,
                                   std::string_view containerKey, const json::Value& entry,
                                   std::string_view serverName) {
@@ -37,28 +28,17 @@ Result<std::string> renderContent(const std::string& path, const std::optional<s
   return patched;
 }
 
-Result<unsigned> fileModeForWrite(const std::string& path, unsigned defaultMode) {
-  auto info = sys::Stat(path);
-  if (info) return info->mode & 0777u;
-  if (info.error().Is(sys::kNotExist)) return defaultMode;
-  return Wrap("stat " + path + ": ", info.error());
+std::string waited(std::chrono::milliseconds wait) {
+  const auto ms = wait.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + "s" : std::to_string(ms) + "ms";
 }
 
-Result<void> writeBytes(const std::string& path, std::string_view content, unsigned defaultMode) {
-  if (auto made = sys::MkdirAll(sys::path::Dir(path), 0755); !made) {
-    return Wrap("create parent directory for " + path + ": ", made.error());
-  }
-  auto mode = fileModeForWrite(path, defaultMode);
-  if (!mode) return Fail(mode.error());
-  if (auto written = sys::WriteFileAtomic(path, content, *mode); !written) {
-    return Wrap("write " + path + ": ", written.error());
-  }
-  return {};
-}
+}  // namespace
 
-Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit& edit,
+Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit& edit, std::ostream& err,
                       std::chrono::milliseconds lockWait) {
   std::optional<sys::FileLock> lock;
+  std::optional<Error> unlockable;  // why the lock could not be taken
   // Taken before the first read where the folder exists already; else once it is made.
   auto takeLock = [&]() -> Result<void> {
     auto taken = sys::LockFile(path, lockWait);
@@ -67,14 +47,13 @@ Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit&
       return {};
     }
     if (taken.error().Is(sys::kLocked)) {
-      const auto ms = lockWait.count();
-      const std::string waited = ms % 1000 == 0 ? std::to_string(ms / 1000) + "s" : std::to_string(ms) + "ms";
-      return Fail("lock " + path + ": another ov-mcp run is still editing it (waited " + waited + ")");
+      return Fail("lock " + path + ": another ov-mcp run is still editing it (waited " + waited(lockWait) + ")");
     }
-    // Without a lock file (a read-only folder) the write that follows says what is wrong.
+    unlockable = taken.error();
     return {};
   };
   if (auto taken = takeLock(); !taken) return Fail(taken.error());
+  bool warned = false;
   constexpr int kAttempts = 5;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     auto version = sys::ReadFileVersion(path);
@@ -88,10 +67,15 @@ Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit&
     if (!lock) {
       if (auto taken = takeLock(); !taken) return Fail(taken.error());
       if (lock) continue;  // read again, now in turn
+      // Without a lock (a read-only folder, a file system without locks) the write may still
+      // work, or it says what is wrong; either way the user learns that runs did not take turns.
+      if (!warned) {
+        err << "warning: cannot lock " << path << " (" << unlockable->message() << "); editing it without the lock\n";
+        err.flush();
+        warned = true;
+      }
     }
-    auto mode = fileModeForWrite(path, defaultMode);
-    if (!mode) return Fail(mode.error());
-    auto written = sys::WriteFileAtomic(path, **edited, *mode, &*version);
+    auto written = sys::WriteFileAtomic(path, **edited, defaultMode, &*version);
     if (written) return true;
     if (!written.error().Is(sys::kChanged)) return Wrap("write " + path + ": ", written.error());
   }
@@ -99,14 +83,16 @@ Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit&
 }
 
 Result<void> writeServerEntry(const std::string& path, std::string_view containerKey, const json::Value& entry,
-                              unsigned defaultMode, std::string_view serverName, std::ostream& out,
+                              unsigned defaultMode, std::string_view serverName, std::ostream& out, std::ostream& err,
                               std::string_view doneMessage) {
-  auto written =
-      editFile(path, defaultMode, [&](const std::optional<std::string>& content) -> Result<std::optional<std::string>> {
+  auto written = editFile(
+      path, defaultMode,
+      [&](const std::optional<std::string>& content) -> Result<std::optional<std::string>> {
         auto rendered = renderContent(path, content, containerKey, entry, serverName);
         if (!rendered) return Fail(rendered.error());
         return std::optional<std::string>(std::move(*rendered));
-      });
+      },
+      err);
   if (!written) return Fail(written.error());
   out << doneMessage;
   out.flush();

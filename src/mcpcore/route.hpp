@@ -11,13 +11,14 @@ using ToolConstructor = mcp::Tool (*)();
 
 struct Route {
   ToolConstructor NewTool = nullptr;  // name, description, raw input schema; no annotations
+  std::string Name;                   // the tool's name, as NewTool gives it (the route tables fill it)
   std::string Method;                 // "GET", "POST", "PUT", "PATCH" or "DELETE"
   std::string Path;                   // below the base URL, starts with "/api/", {name} placeholders
   std::vector<std::string> PathParams;
   std::vector<std::string> QueryParams;
   bool HasBody = false;
   bool BodyRequired = false;
-  bool ReadOnlyHint = false;
+  bool ReadOnlyHint = false;  // false for a write tool, which only --enable-writes offers
   bool DestructiveHint = false;
   bool Collection = false;
   std::string Pagination;  // "", "cursor" or "scim"

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "commands/credential_env.hpp"
+#include "commands/credential_deps.hpp"
 #include "credstore/store.hpp"
 #include "support/fake_tool.hpp"
 #include "support/scoped.hpp"
@@ -49,12 +49,12 @@ inline credstore::LookupEnv lookupIn(Variables vars) {
 
 // An environment with an in-memory keyring, a console that must not be read, and the given
 // process environment (none of the credential variables by default).
-inline commands::CredentialEnv testEnv(std::shared_ptr<keyring::MemoryStore> store, Variables vars = {}) {
-  commands::CredentialEnv env;
-  env.keyring = std::move(store);
-  env.readSecretLine = []() -> Result<std::string> { return Fail("the console must not be read"); };
-  env.lookupEnv = lookupIn(std::move(vars));
-  return env;
+inline commands::CredentialDeps testDeps(std::shared_ptr<keyring::MemoryStore> store, Variables vars = {}) {
+  commands::CredentialDeps deps;
+  deps.keyring = std::move(store);
+  deps.readSecretLine = []() -> Result<std::string> { return Fail("the console must not be read"); };
+  deps.lookupEnv = lookupIn(std::move(vars));
+  return deps;
 }
 
 inline std::string storedRecord(keyring::Store& store) {

@@ -16,14 +16,14 @@ constexpr const char* kCanary = "CANARY-s3cr3t-9f1c";
 class LoginTest : public ::testing::Test {
  protected:
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
-  CredentialEnv env = testsupport::testEnv(store);
+  CredentialDeps deps = testsupport::testDeps(store);
   testsupport::TempDir bin;
 
   CommandRun login(std::map<std::string, std::string, std::less<>> flags, const std::string& input = "") {
-    return runCommand(loginCmd(env), std::move(flags), input);
+    return runCommand(loginCmd(deps), std::move(flags), input);
   }
   void consoleAnswers(Result<std::string> line) {
-    env.readSecretLine = [line] { return line; };
+    deps.readSecretLine = [line] { return line; };
   }
   // A `kv` on PATH that records its arguments and input, says something on standard error,
   // then prints `out` and exits with `status`.
@@ -35,7 +35,7 @@ class LoginTest : public ::testing::Test {
 
 TEST_F(LoginTest, StdinAndKvAreMutuallyExclusiveBeforeAnythingIsRead) {
   std::istringstream in("secret\n");
-  const auto run = runCommand(loginCmd(env), {{"client-secret-stdin", "true"}, {"client-secret-kv", ""}}, in);
+  const auto run = runCommand(loginCmd(deps), {{"client-secret-stdin", "true"}, {"client-secret-kv", ""}}, in);
   EXPECT_EQ(run.outcome(), "--client-secret-stdin and --client-secret-kv are mutually exclusive");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(in.tellg(), 0);
@@ -49,7 +49,7 @@ TEST_F(LoginTest, StdinModeNeedsAClientID) {
 TEST_F(LoginTest, StdinModeReadsOneLineAndLeavesTheRest) {
   std::istringstream in(std::string("  ") + kCanary + " \r\nnext line\n");
   const auto run =
-      runCommand(loginCmd(env), {{"client-id", "id"}, {"client-secret-stdin", "true"}, {"no-verify", "true"}}, in);
+      runCommand(loginCmd(deps), {{"client-id", "id"}, {"client-secret-stdin", "true"}, {"no-verify", "true"}}, in);
   ASSERT_EQ(run.outcome(), "ok");
   EXPECT_EQ(storedRecord(*store),
             R"({"client_id":"id","client_secret":"  )" + std::string(kCanary) + R"( ","host":")" + P + "\"}");

@@ -8,7 +8,7 @@ namespace {
 TEST(Logout, RemovesTheRecordAndSaysSoEvenWhenNothingWasStored) {
   auto store = std::make_shared<keyring::MemoryStore>();
   ASSERT_TRUE(store->Set(credstore::kService, credstore::kAccount, "{}"));
-  const auto cmd = logoutCmd(testsupport::testEnv(store));
+  const auto cmd = logoutCmd(testsupport::testDeps(store));
   for (int i = 0; i < 2; ++i) {
     const auto run = testsupport::runCommand(cmd);
     ASSERT_EQ(run.outcome(), "ok");

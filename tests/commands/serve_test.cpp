@@ -47,18 +47,18 @@ class ServeTest : public ::testing::Test {
   testsupport::CommandRun serve(const std::string& input, bool writes = false) {
     std::map<std::string, std::string, std::less<>> flags;
     if (writes) flags["enable-writes"] = "true";
-    return runCommand(serveCmd(env), flags, input);
+    return runCommand(serveCmd(deps), flags, input);
   }
 
   testsupport::FakeApi api;
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
-  CredentialEnv env = testsupport::testEnv(store);
+  CredentialDeps deps = testsupport::testDeps(store);
 };
 
 TEST_F(ServeTest, FailsBeforeReadingInputWhenNothingIsStored) {
   ASSERT_TRUE(store->Delete(credstore::kService, credstore::kAccount));
   std::istringstream in(call(1, "tools/list"));
-  const auto run = runCommand(serveCmd(env), {}, in);
+  const auto run = runCommand(serveCmd(deps), {}, in);
   EXPECT_EQ(run.outcome(), "no credentials stored; run `ov-mcp login`");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(in.tellg(), 0);
@@ -67,7 +67,7 @@ TEST_F(ServeTest, FailsBeforeReadingInputWhenNothingIsStored) {
 TEST_F(ServeTest, FailsBeforeReadingInputForARecordThatNoLongerLoads) {
   ASSERT_TRUE(store->Set(credstore::kService, credstore::kAccount, R"({"client_id":"c","host":"http://localhost:1"})"));
   std::istringstream in(call(1, "tools/list"));
-  const auto run = runCommand(serveCmd(env), {}, in);
+  const auto run = runCommand(serveCmd(deps), {}, in);
   EXPECT_TRUE(run.outcome().starts_with("validating stored credentials: local HTTP host")) << run.outcome();
   EXPECT_EQ(in.tellg(), 0);
 }
@@ -135,10 +135,10 @@ TEST_F(ServeTest, TakesTheCredentialsFromTheEnvironmentWhenBothAreSet) {
   token.clientSecret = envSecret;
   api.SetToken(token);
   // The stored record names another client, which the token endpoint would refuse.
-  env.lookupEnv = testsupport::lookupIn({{"OVMCP_CLIENT_ID", "env-client"},
-                                         {"OVMCP_CLIENT_SECRET", envSecret},
-                                         {"OVMCP_HOST", api.BaseURL()},
-                                         {"OVMCP_ALLOW_LOCAL_HTTP", "1"}});
+  deps.lookupEnv = testsupport::lookupIn({{"OVMCP_CLIENT_ID", "env-client"},
+                                          {"OVMCP_CLIENT_SECRET", envSecret},
+                                          {"OVMCP_HOST", api.BaseURL()},
+                                          {"OVMCP_ALLOW_LOCAL_HTTP", "1"}});
   const auto run = serve(call(1, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"app-3"}})"));
   ASSERT_EQ(run.outcome(), "ok");
   const auto all = replies(run.out);
@@ -150,9 +150,9 @@ TEST_F(ServeTest, TakesTheCredentialsFromTheEnvironmentWhenBothAreSet) {
 }
 
 TEST_F(ServeTest, FailsBeforeReadingInputWhenTheEnvironmentHoldsHalfAPair) {
-  env.lookupEnv = testsupport::lookupIn({{"OVMCP_CLIENT_ID", "env-client"}, {"OVMCP_CLIENT_SECRET", ""}});
+  deps.lookupEnv = testsupport::lookupIn({{"OVMCP_CLIENT_ID", "env-client"}, {"OVMCP_CLIENT_SECRET", ""}});
   std::istringstream in(call(1, "tools/list"));
-  const auto run = runCommand(serveCmd(env), {}, in);
+  const auto run = runCommand(serveCmd(deps), {}, in);
   EXPECT_EQ(
       run.outcome(),
       "OVMCP_CLIENT_ID is set but OVMCP_CLIENT_SECRET is empty; set both to use credentials from the environment");
@@ -163,14 +163,14 @@ TEST_F(ServeTest, FailsBeforeReadingInputWhenTheEnvironmentHoldsHalfAPair) {
 TEST_F(ServeTest, RefusesAParallelCountOutsideOneToSixteenBeforeReadingInput) {
   for (const std::string value : {"0", "17", "-1", "x", "", "1.5", " 2", "016", "99999999999"}) {
     std::istringstream in(call(1, "tools/list"));
-    const auto run = runCommand(serveCmd(env), {{"parallel", value}}, in);
+    const auto run = runCommand(serveCmd(deps), {{"parallel", value}}, in);
     EXPECT_EQ(run.outcome(),
               "invalid argument \"" + value + "\" for \"--parallel\" flag: want a whole number from 1 to 16");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(in.tellg(), 0);
   }
   for (const std::string value : {"1", "16"}) {
-    const auto run = runCommand(serveCmd(env), {{"parallel", value}}, call(1, "tools/list"));
+    const auto run = runCommand(serveCmd(deps), {{"parallel", value}}, call(1, "tools/list"));
     EXPECT_EQ(run.outcome(), "ok") << value;
     EXPECT_EQ(replies(run.out).size(), 1u) << value;
   }

@@ -14,15 +14,15 @@ class StatusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // 2030-01-31T08:05:00Z; tokens of 3600 s then expire at 10:05 local time.
-    env.auth.clock = [] { return std::chrono::system_clock::from_time_t(1896077100); };
+    deps.auth.clock = [] { return std::chrono::system_clock::from_time_t(1896077100); };
     ASSERT_TRUE(credstore::Save(*store, {"my-client", kCanary, api.origin(), true}));
   }
-  testsupport::CommandRun status() { return runCommand(statusCmd(env)); }
+  testsupport::CommandRun status() { return runCommand(statusCmd(deps)); }
   std::string head() const { return "Host:      " + api.origin() + "\nClient ID: my-client\n"; }
 
   testsupport::FakeTokenAPI api;
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
-  CredentialEnv env = testsupport::testEnv(store);
+  CredentialDeps deps = testsupport::testDeps(store);
   testsupport::ScopedEnv tz{"TZ", "CET-1"};
 };
 
@@ -100,7 +100,7 @@ class StatusFromEnvironmentTest : public StatusTest {
                                    {"OVMCP_HOST", api.origin()},
                                    {"OVMCP_ALLOW_LOCAL_HTTP", "1"}};
     for (auto& [name, value] : more) vars[name] = value;
-    env.lookupEnv = testsupport::lookupIn(std::move(vars));
+    deps.lookupEnv = testsupport::lookupIn(std::move(vars));
     return status();
   }
 };
@@ -152,7 +152,7 @@ TEST_F(StatusFromEnvironmentTest, RefusesBadValuesBeforeAnyRequest) {
 
 TEST(StatusWithoutCredentials, PrintsNothing) {
   auto store = std::make_shared<keyring::MemoryStore>();
-  const auto cmd = statusCmd(testsupport::testEnv(store));
+  const auto cmd = statusCmd(testsupport::testDeps(store));
   EXPECT_EQ(cmd.aliases, std::vector<std::string>{"doctor"});
   const auto run = runCommand(cmd);
   EXPECT_EQ(run.outcome(), "no credentials stored; run `ov-mcp login`");

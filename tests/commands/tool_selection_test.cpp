@@ -49,7 +49,7 @@ class ServeSelection : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(credstore::Save(*store, {"client", "secret", "http://127.0.0.1:9", true})); }
 
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
-  cli::Command serve = serveCmd(testsupport::testEnv(store));
+  cli::Command serve = serveCmd(testsupport::testDeps(store));
 };
 
 TEST_F(ServeSelection, ListsOnlyTheChosenToolsInTheFullListsOrder) {
@@ -111,6 +111,47 @@ TEST_F(ServeSelection, BadNamesFailBeforeAnyTrafficWithNothingOnStandardOutput) 
   ASSERT_TRUE(store->Delete(credstore::kService, credstore::kAccount));
   EXPECT_TRUE(execute(serve, {"serve", "--toolsets=peple"}, kList).message.starts_with("unknown toolset"));
   EXPECT_EQ(execute(serve, {"serve", "--toolsets=people"}, kList).message, "no credentials stored; run `ov-mcp login`");
+}
+
+// The whole message, as users read it: the bad word, every valid name and the likely ones.
+TEST_F(ServeSelection, BadNamesAreErrorsThatNameTheWordAndTheValidNames) {
+  const std::string toolsets =
+      "valid toolsets: all, applications, assets, audit, contracts, people, scim, teams, workflows";
+  std::vector<std::string> sorted;
+  for (const auto& route : mcpcore::toolsets::Catalogue()) sorted.push_back(route.Name);
+  std::ranges::sort(sorted);
+  std::string tools = "valid tools: ";
+  for (std::size_t i = 0; i < sorted.size(); ++i) tools += (i > 0 ? ", " : "") + sorted[i];
+  using V = std::vector<std::string>;
+  const struct {
+    V argv;
+    std::string message;
+  } cases[] = {
+      {{"serve", "--toolsets="}, "--toolsets \"\" names no toolset; " + toolsets},
+      {{"serve", "--toolsets=,,"}, "--toolsets \",,\" names no toolset; " + toolsets},
+      {{"serve", "--toolsets=people", "--toolsets= , "}, "--toolsets \" , \" names no toolset; " + toolsets},
+      {{"serve", "--tools="}, "--tools \"\" names no tool; " + tools},
+      {{"serve", "--toolsets=peple"},
+       "unknown toolset \"peple\" in --toolsets; " + toolsets + "\n\nDid you mean this?\n\tpeople\n"},
+      {{"serve", "--toolsets=People"},
+       "unknown toolset \"People\" in --toolsets; " + toolsets + "\n\nDid you mean this?\n\tpeople\n"},
+      {{"serve", "--toolsets=people teams"}, "unknown toolset \"people teams\" in --toolsets; " + toolsets},
+      {{"serve", "--toolsets=bogus"}, "unknown toolset \"bogus\" in --toolsets; " + toolsets},
+      {{"serve", "--toolsets=people", "--tools=AssetList"},
+       "unknown tool \"AssetList\" in --tools; " + tools + "\n\nDid you mean this?\n\tAssetsList\n"},
+      {{"serve", "--tools=peopleget"},
+       "unknown tool \"peopleget\" in --tools; " + tools + "\n\nDid you mean this?\n\tPeopleGet\n\tPeoplePut\n"},
+      {{"serve", "--tools=PeopleGet", "--tools=AssetsDelete"},
+       "\"AssetsDelete\" in --tools is a write tool; add --enable-writes to expose it"},
+      // Toolsets are checked first.
+      {{"serve", "--tools=AssetsDelete", "--toolsets=peple"},
+       "unknown toolset \"peple\" in --toolsets; " + toolsets + "\n\nDid you mean this?\n\tpeople\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = execute(serve, c.argv, kList);
+    EXPECT_FALSE(run.ok) << c.message;
+    EXPECT_EQ(run.message, c.message);
+  }
 }
 
 TEST(InstallSelection, BadNamesWriteNothingAndRunNoAgent) {

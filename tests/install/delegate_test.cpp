@@ -1,4 +1,5 @@
 #include "install/delegate.hpp"
+#include "install/agents.hpp"
 
 #include <sstream>
 
@@ -69,12 +70,12 @@ TEST(DelegatedInvocation, ProgramAndArgumentsPerAgent) {
       {dashed, "droid", {"mcp", "add", "varnetis", "'-x' serve"}},
   };
   for (const auto& c : cases) {
-    const auto got = delegatedInvocation(c.cfg);
+    const auto got = delegatedInvocation(*FindAgent(c.cfg.agent), c.cfg);
     EXPECT_TRUE(got.delegated);
     EXPECT_EQ(got.program, c.program);
     EXPECT_EQ(got.args, c.args);
   }
-  const auto none = delegatedInvocation(request("cursor"));
+  const auto none = delegatedInvocation(*FindAgent("cursor"), request("cursor"));
   EXPECT_FALSE(none.delegated);
   EXPECT_EQ(none.program, "");
   EXPECT_TRUE(none.args.empty());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "install/agents.hpp"
 #include "install/delegate.hpp"
 #include "install/patch.hpp"
 #include "install/select.hpp"
@@ -67,7 +68,8 @@ TEST(DelegatedInvocation, CarriesTheToolChoice) {
         "'/opt/ov mcp/ov-mcp' serve --enable-writes --toolsets=people,teams --tools=AuditLogLogs"}},
   };
   for (const auto& c : cases) {
-    const auto got = delegatedInvocation(request(c.agent, true, {"people", "teams"}, {"AuditLogLogs"}));
+    const auto got =
+        delegatedInvocation(*FindAgent(c.agent), request(c.agent, true, {"people", "teams"}, {"AuditLogLogs"}));
     Args want = c.args;
     if (c.program != "droid") want.insert(want.end(), serve.begin(), serve.end());
     EXPECT_EQ(got.program, c.program);

@@ -52,15 +52,20 @@ constexpr const char* kFreshDocument =
     "  }\n"
     "}\n";
 
-Result<void> write(const std::string& path, std::ostream& out, unsigned mode = 0644) {
-  return writeServerEntry(path, "mcpServers", kEntry, mode, "varnetis", out, "done\n");
-}
-
 class WriteServerEntry : public ::testing::Test {
  protected:
+  Result<void> write(const std::string& path, std::ostream& out, unsigned mode = 0644) {
+    return writeServerEntry(path, "mcpServers", kEntry, mode, "varnetis", out, err, "done\n");
+  }
+  Result<bool> runEdit(const std::string& path, const Edit& change, std::chrono::milliseconds lockWait = kLockWait) {
+    return editFile(path, 0644, change, err, lockWait);
+  }
+  void TearDown() override { EXPECT_EQ(err.str(), ""); }
+
   TempDir dir;
   testsupport::ScopedUmask umask{022};
   std::ostringstream out;
+  std::ostringstream err;  // only the test of an edit without its lock expects a line here
 };
 
 TEST_F(WriteServerEntry, CreatesMissingDirectoriesAndAnIndentedDocument) {
@@ -157,12 +162,19 @@ TEST_F(WriteServerEntry, AnUnreadableConfigIsReported) {
   EXPECT_EQ(out.str(), "");
 }
 
-TEST_F(WriteServerEntry, AParentDirectoryThatCannotBeMadeIsReported) {
+// A file where a folder should be: POSIX refuses to look through it, Windows finds nothing
+// there and then cannot make the folder.
+TEST_F(WriteServerEntry, AFileWhereAFolderShouldBeIsReported) {
   writeFile(dir / "blocker", "not a directory");
-  auto blocked = writeBytes(dir / "blocker/sub/mcp.json", "{}\n", 0644);
+  const std::string path = dir / "blocker/sub/mcp.json";
+  auto blocked = write(path, out);
   ASSERT_FALSE(blocked);
-  EXPECT_EQ(blocked.error().message(), "create parent directory for " + (dir / "blocker/sub/mcp.json") + ": mkdir " +
-                                           (dir / "blocker") + ": not a directory");
+#ifdef _WIN32
+  EXPECT_EQ(blocked.error().message(),
+            "create parent directory for " + path + ": mkdir " + (dir / "blocker") + ": not a directory");
+#else
+  EXPECT_EQ(blocked.error().message(), "read " + path + ": not a directory");
+#endif
   EXPECT_EQ(readFile(dir / "blocker"), "not a directory");
   EXPECT_EQ(out.str(), "");
 }
@@ -200,9 +212,6 @@ TEST_F(WriteServerEntry, OnlyRegularFilesAreReadOrReplaced) {
     auto got = write(dir / name, out);
     ASSERT_FALSE(got) << name;
     EXPECT_EQ(got.error().message(), "read " + (dir / name) + ": not a regular file");
-    auto direct = writeBytes(dir / name, "{}\n", 0644);
-    ASSERT_FALSE(direct) << name;
-    EXPECT_EQ(direct.error().message(), "write " + (dir / name) + ": not a regular file");
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_TRUE(fs::is_symlink(dir / "null.json"));
@@ -310,7 +319,7 @@ TEST_F(WriteServerEntry, AFileChangedAfterItWasReadIsReadAndEditedAgain) {
     CountingEdit edit{[&](int call) {
       if (call == 1) c.write(path);
     }};
-    auto got = editFile(path, 0644, std::ref(edit));
+    auto got = runEdit(path, std::ref(edit));
     ASSERT_TRUE(got) << got.error().message();
     EXPECT_EQ(edit.calls, 2);
     EXPECT_EQ(readFile(path), patchServerEntry(theirs, "mcpServers", "varnetis", kEntry).value());
@@ -322,7 +331,7 @@ TEST_F(WriteServerEntry, AFileThatKeepsChangingIsLeftToTheOtherProgram) {
   const std::string path = dir / "mcp.json";
   writeFile(path, "{}\n");
   CountingEdit edit{[&](int call) { writeFile(path, "{\"n\": " + std::to_string(call) + "}\n"); }};
-  auto got = editFile(path, 0644, std::ref(edit));
+  auto got = runEdit(path, std::ref(edit));
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().message(),
             "write " + path + ": another program kept changing it while it was being edited; try again");
@@ -338,15 +347,35 @@ TEST_F(WriteServerEntry, ARunWaitsForTheLockOfAnotherAndGivesUpNamingTheFile) {
   auto held = sys::LockFile(path, std::chrono::milliseconds(0));
   ASSERT_TRUE(held) << held.error().message();
   CountingEdit edit{[](int) {}};
-  auto got = editFile(path, 0644, std::ref(edit), std::chrono::milliseconds(50));
+  auto got = runEdit(path, std::ref(edit), std::chrono::milliseconds(50));
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().message(), "lock " + path + ": another ov-mcp run is still editing it (waited 50ms)");
   EXPECT_EQ(edit.calls, 0);
   EXPECT_EQ(readFile(path), "{}\n");
   held->Release();
-  ASSERT_TRUE(editFile(path, 0644, std::ref(edit), std::chrono::milliseconds(50)));
+  ASSERT_TRUE(runEdit(path, std::ref(edit), std::chrono::milliseconds(50)));
   EXPECT_EQ(edit.calls, 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1) << "lock file left";
+}
+
+// A lock that cannot be taken for another reason than a run holding it (here a folder has its
+// name) does not stop the edit, and the user learns that runs did not take turns.
+TEST_F(WriteServerEntry, AnEditWithoutItsLockGoesOnAndSaysSo) {
+  const std::string path = dir / "mcp.json";
+  writeFile(path, "{}\n");
+  fs::create_directories(dir / ".mcp.json.ov-mcp-lock");
+  CountingEdit edit{[](int) {}};
+  auto got = runEdit(path, std::ref(edit), std::chrono::milliseconds(50));
+  ASSERT_TRUE(got) << got.error().message();
+  EXPECT_TRUE(*got);
+  EXPECT_EQ(readFile(path), patchServerEntry("{}\n", "mcpServers", "varnetis", kEntry).value());
+#ifdef _WIN32
+  const std::string reason = sys::WindowsError(ERROR_ACCESS_DENIED).message();
+#else
+  const std::string reason = "is a directory";
+#endif
+  EXPECT_EQ(err.str(), "warning: cannot lock " + path + " (" + reason + "); editing it without the lock\n");
+  err.str("");
 }
 
 // A run that was killed while writing leaves its temporary file; the next run on the same file
@@ -401,18 +430,6 @@ TEST_F(WriteServerEntry, ExtendedAttributesAndTheAccessControlListAreKept) {
   EXPECT_EQ(gotAcl.substr(0, static_cast<std::size_t>(m)), acl);
 }
 #endif
-
-TEST(FileModeForWrite, ReportsLookupFailuresOtherThanAbsence) {
-  TempDir dir;
-  writeFile(dir / "file", "x", 0640);
-  EXPECT_EQ(fileModeForWrite(dir / "file", 0600).value(), kept(0640));
-  EXPECT_EQ(fileModeForWrite(dir / "missing", 0600).value(), 0600u);
-#ifndef _WIN32  // Windows reports a path through a file as absent
-  auto bad = fileModeForWrite(dir / "file/inner", 0600);
-  ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().message(), "stat " + (dir / "file/inner") + ": not a directory");
-#endif
-}
 
 }  // namespace
 }  // namespace ovmcp::install

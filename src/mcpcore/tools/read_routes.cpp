@@ -10,6 +10,7 @@ Route get(std::string toolset, ToolConstructor tool, std::string path, std::vect
           std::vector<std::string> queryParams = {}) {
   return Route{
       .NewTool = tool,
+      .Name = tool().name,
       .Method = "GET",
       .Path = std::move(path),
       .PathParams = std::move(pathParams),

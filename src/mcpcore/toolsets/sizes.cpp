@@ -18,7 +18,7 @@ Result<std::vector<ToolsetSize>> ToolsetSizes() {
   for (const auto& route : Catalogue()) {
     const auto set = std::ranges::find(out, std::string_view(route.Toolset), &ToolsetSize::name);
     if (set == out.end()) continue;
-    ToolSize size{route.NewTool().name, Writes(route), 0};
+    ToolSize size{route.Name, !route.ReadOnlyHint, 0};
     size.bytes = server->Listing(size.name).size() + 1;
     set->allBytes += size.bytes;
     if (!size.writes) set->readBytes += size.bytes;

@@ -29,6 +29,4 @@ const std::vector<Route>& Catalogue() {
   return routes;
 }
 
-bool Writes(const Route& route) { return route.Method != "GET"; }
-
 }  // namespace ovmcp::mcpcore::toolsets

@@ -24,7 +24,4 @@ inline constexpr std::string_view kAll = "all";
 // that order.
 const std::vector<Route>& Catalogue();
 
-// A write tool changes data (any method but GET) and is offered only with --enable-writes.
-bool Writes(const Route& route);
-
 }  // namespace ovmcp::mcpcore::toolsets

@@ -14,6 +14,7 @@ Route route(std::string toolset, std::string method, ToolConstructor tool, std::
             std::vector<std::string> queryParams = {}) {
   return Route{
       .NewTool = tool,
+      .Name = tool().name,
       .Method = std::move(method),
       .Path = std::move(path),
       .PathParams = std::move(pathParams),

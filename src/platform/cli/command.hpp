@@ -29,23 +29,27 @@ struct Flag {
   std::string defaultValue;  // shown in help when not empty
   bool hidden = false;
   // A list of names separated by commas, which may be given more than once (help shows
-  // "strings"); completion offers `candidates` ("name" or "name<TAB>description") for each.
+  // "strings"); completion offers `candidates` ("name" or "name<TAB>description") for each,
+  // and Invocation::List accepts only them. `noun` is what one name is called in messages.
   bool list = false;
   std::vector<std::string> candidates;
+  std::string noun;
 
   static Flag Switch(std::string name, std::string help) {
-    return {std::move(name), Kind::Bool, std::move(help), {}, false, false, {}};
+    return {std::move(name), Kind::Bool, std::move(help), {}, false, false, {}, {}};
   }
   static Flag Text(std::string name, std::string help, std::string defaultValue = {}) {
-    return {std::move(name), Kind::String, std::move(help), std::move(defaultValue), false, false, {}};
+    return {std::move(name), Kind::String, std::move(help), std::move(defaultValue), false, false, {}, {}};
   }
-  static Flag List(std::string name, std::string help, std::vector<std::string> candidates) {
-    return {std::move(name), Kind::String, std::move(help), {}, false, true, std::move(candidates)};
+  static Flag List(std::string name, std::string noun, std::string help, std::vector<std::string> candidates) {
+    return {std::move(name), Kind::String, std::move(help), {}, false, true, std::move(candidates), std::move(noun)};
   }
   Flag Hidden() && {
     hidden = true;
     return std::move(*this);
   }
+  // The candidates without their descriptions.
+  std::vector<std::string> CandidateNames() const;
 };
 
 // An environment variable a command reads, as help and the manual page list it.
@@ -63,6 +67,7 @@ struct Invocation {
   Context ctx;
   // Every value of each text flag given, in command-line order (for flags given more than once).
   std::map<std::string, std::vector<std::string>, std::less<>> values = {};
+  const std::vector<Flag>* flags = nullptr;  // the command's
 
   bool Has(std::string_view flag) const { return given.find(flag) != given.end(); }
   // The value given, or "" when absent.
@@ -76,6 +81,12 @@ struct Invocation {
     const auto it = values.find(flag);
     return it == values.end() ? std::vector<std::string>() : it->second;
   }
+  // The names given to a list flag, from every value: split at commas, trimmed, each kept once
+  // in the order first given, and each one of the flag's candidates. Errors name the flag and
+  // list the valid names:
+  //   --toolsets "" names no toolset; valid toolsets: all, applications, ...  (also ",", " ")
+  //   unknown toolset "peple" in --toolsets; valid toolsets: ...  (+ "Did you mean this?")
+  Result<std::vector<std::string>> List(std::string_view flag) const;
 };
 
 using Action = std::function<Result<void>(Invocation&)>;

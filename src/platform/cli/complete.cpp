@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/cli/args.hpp"
+#include "platform/cli/list_flag.hpp"
 
 namespace ovmcp::cli {
 namespace {
@@ -39,12 +40,6 @@ void addFlags(const Command& cmd, const std::set<std::string, std::less<>>& give
   }
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // The flag's candidates for its value `typed`, each written after `prefix`. In a list, only
 // the name after the last comma is completed, and names already in the list are left out.
 void addValues(const Flag& flag, std::string_view prefix, std::string_view typed, std::vector<std::string>& out) {
@@ -54,11 +49,7 @@ void addValues(const Flag& flag, std::string_view prefix, std::string_view typed
     const auto comma = typed.rfind(',');
     if (comma != std::string_view::npos) {
       const std::string_view done = typed.substr(0, comma + 1);
-      for (std::size_t at = 0; at < done.size();) {
-        const auto next = done.find(',', at);
-        already.insert(trim(done.substr(at, next - at)));
-        at = next + 1;
-      }
+      for (const auto name : SplitList(done)) already.insert(name);
       head += done;
       typed.remove_prefix(comma + 1);
     }
@@ -67,9 +58,9 @@ void addValues(const Flag& flag, std::string_view prefix, std::string_view typed
       typed.remove_prefix(1);
     }
   }
-  for (const auto& c : flag.candidates) {
-    const std::string_view name = std::string_view(c).substr(0, c.find('\t'));
-    if (name.starts_with(typed) && !already.contains(name)) out.push_back(head + c);
+  const auto names = flag.CandidateNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].starts_with(typed) && !already.contains(names[i])) out.push_back(head + flag.candidates[i]);
   }
 }
 

@@ -132,7 +132,8 @@ Result<void> run(const std::vector<std::string>& argv, const Command& root, Stre
     return Fail("accepts at most " + std::to_string(*cmd.maxArgs) + " arg(s), received " +
                 std::to_string(parsed->positional.size()));
   }
-  Invocation inv{std::move(parsed->positional), std::move(parsed->given), streams, ctx, std::move(parsed->values)};
+  Invocation inv{
+      std::move(parsed->positional), std::move(parsed->given), streams, ctx, std::move(parsed->values), &cmd.flags};
   return cmd.action(inv);
 }
 

@@ -93,11 +93,9 @@ Error missingValue(const Command& cmd, const CLI::ArgumentMismatch& e) {
   const std::string flag(what.substr(0, colon));
   std::string text = "flag needs an argument: " + flag;
   if (const Flag* f = FindFlag(cmd, flag); f != nullptr && !f->candidates.empty()) {
+    const auto names = f->CandidateNames();
     text += "; valid values: ";
-    for (std::size_t i = 0; i < f->candidates.size(); ++i) {
-      if (i > 0) text += ", ";
-      text += f->candidates[i].substr(0, f->candidates[i].find('\t'));
-    }
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i > 0 ? ", " : "") + names[i];
   }
   return Error(std::move(text));
 }

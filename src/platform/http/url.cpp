@@ -1,6 +1,7 @@
 #include "platform/http/url.hpp"
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
@@ -12,31 +13,17 @@ enum class Mode { Path, Host, UserPassword, QueryComponent, Fragment };
 
 bool isAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+// The sub-delims of RFC 3986 section 2.2.
+bool isSubDelim(unsigned char c) {
+  return std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 bool shouldEscape(unsigned char c, Mode mode) {
   if (isAlnum(c)) return false;
-  if (mode == Mode::Host) {
-    switch (c) {
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
-      case ':':
-      case '[':
-      case ']':
-      case '<':
-      case '>':
-      case '"':
-        return false;
-      default:
-        break;
-    }
+  // RFC 3986 section 3.2.2 lets a host hold sub-delims; Go's parser also passes ':', the
+  // brackets of an IPv6 literal, and '<', '>', '"'.
+  if (mode == Mode::Host && (isSubDelim(c) || c == ':' || c == '[' || c == ']' || c == '<' || c == '>' || c == '"')) {
+    return false;
   }
   switch (c) {
     case '-':
@@ -122,27 +109,8 @@ Result<std::string> unescape(std::string_view s, Mode mode) {
 
 bool validEncoded(std::string_view s) {
   for (unsigned char c : s) {
-    switch (c) {
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
-      case ':':
-      case '@':
-      case '[':
-      case ']':
-      case '%':
-        continue;
-      default:
-        if (shouldEscape(c, Mode::Path)) return false;
-    }
+    if (isSubDelim(c) || c == ':' || c == '@' || c == '[' || c == ']' || c == '%') continue;
+    if (shouldEscape(c, Mode::Path)) return false;
   }
   return true;
 }
@@ -163,26 +131,28 @@ bool validOptionalPort(std::string_view port) {
   return true;
 }
 
+// "name:port" split at the last ":" when all that follows is digits (possibly none), and the
+// brackets of an IPv6 literal removed from the name, as Go's URL.Hostname and URL.Port do.
+std::pair<std::string_view, std::string_view> splitHostPort(std::string_view hostPort) {
+  std::string_view name = hostPort, port;
+  if (const auto colon = hostPort.rfind(':');
+      colon != std::string_view::npos && validOptionalPort(hostPort.substr(colon))) {
+    name = hostPort.substr(0, colon);
+    port = hostPort.substr(colon + 1);
+  }
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  return {name, port};
+}
+
 bool validUserinfo(std::string_view s) {
   for (unsigned char c : s) {
-    if (isAlnum(c)) continue;
+    if (isAlnum(c) || isSubDelim(c)) continue;
     switch (c) {
       case '-':
       case '.':
       case '_':
       case ':':
       case '~':
-      case '!':
-      case '$':
-      case '&':
-      case '\'':
-      case '(':
-      case ')':
-      case '*':
-      case '+':
-      case ',':
-      case ';':
-      case '=':
       case '%':
       case '@':
         continue;
@@ -389,27 +359,9 @@ std::string URL::Redacted() const {
   return format(*this, userinfo.substr(0, colon + 1) + "***");
 }
 
-std::string URL::Hostname() const {
-  std::string_view h = host;
-  if (!h.empty() && h[0] == '[') {
-    const auto close = h.find(']');
-    return std::string(h.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-  }
-  const auto colon = h.rfind(':');
-  return std::string(colon == std::string_view::npos ? h : h.substr(0, colon));
-}
+std::string URL::Hostname() const { return std::string(splitHostPort(host).first); }
 
-std::string URL::Port() const {
-  std::string_view h = host;
-  std::size_t from = 0;
-  if (!h.empty() && h[0] == '[') {
-    from = h.find(']');
-    if (from == std::string_view::npos) return "";
-  }
-  const auto colon = h.find(':', from);
-  if (colon == std::string_view::npos || (from == 0 && h.rfind(':') != colon)) return "";
-  return std::string(h.substr(colon + 1));
-}
+std::string URL::Port() const { return std::string(splitHostPort(host).second); }
 
 Result<URL> ParseURL(std::string_view text) {
   const auto hash = text.find('#');

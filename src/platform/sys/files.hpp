@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/os_handle.hpp"
 #include "platform/text/error.hpp"
 
 namespace ovmcp::sys {
@@ -60,7 +61,7 @@ Result<std::string> ResolvePath(const std::string& path);
 class FileLock {
  public:
   FileLock() = default;
-  FileLock(FileLock&& other) noexcept;
+  FileLock(FileLock&& other) noexcept = default;
   FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -70,9 +71,9 @@ class FileLock {
  private:
   friend Result<FileLock> LockFile(const std::string& path, std::chrono::milliseconds wait);
 #ifdef _WIN32
-  void* handle_ = nullptr;
+  Handle held_;  // opened to be deleted on close: closing it releases the lock and its file
 #else
-  int fd_ = -1;
+  Fd held_;
 #endif
   std::string lockPath_;
 };

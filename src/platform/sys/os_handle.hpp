@@ -1,13 +1,9 @@
 #pragma once
 // The one owner of an operating-system handle: a file descriptor (Fd) or a Windows HANDLE
 // (Handle). It closes what it holds when it goes; close() closes sooner and reports the error
-// that a deferred write may only show there. For src/platform only.
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
+// that a deferred write may only show there. No system header comes with it, so that a public
+// header may hold one (FileLock does) without pulling windows.h into other subsystems; a
+// HANDLE is a void* there.
 #include <utility>
 
 namespace ovmcp::sys {
@@ -16,7 +12,7 @@ namespace ovmcp::sys {
 class Handle {
  public:
   Handle() = default;
-  explicit Handle(HANDLE h) : h_(h) {}
+  explicit Handle(void* h) : h_(h) {}
   Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
   Handle& operator=(Handle&& other) noexcept {
     if (this != &other) reset(std::exchange(other.h_, nullptr));
@@ -24,25 +20,18 @@ class Handle {
   }
   ~Handle() { reset(); }
 
-  bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return h_; }
+  bool valid() const;  // neither null nor INVALID_HANDLE_VALUE
+  void* get() const { return h_; }
   // For calls that hand back a new handle through a pointer; what was held is closed first.
-  HANDLE* put() {
+  void** put() {
     reset();
     return &h_;
   }
-  void reset(HANDLE h = nullptr) {
-    if (valid()) CloseHandle(h_);
-    h_ = h;
-  }
-  bool close() {
-    const bool ok = CloseHandle(h_) != 0;
-    h_ = nullptr;
-    return ok;
-  }
+  void reset(void* h = nullptr);
+  bool close();
 
  private:
-  HANDLE h_ = nullptr;
+  void* h_ = nullptr;
 };
 #else
 class Fd {
@@ -58,15 +47,8 @@ class Fd {
 
   bool valid() const { return fd_ >= 0; }
   int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (valid()) ::close(fd_);
-    fd_ = fd;
-  }
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
+  void reset(int fd = -1);
+  int close();
   // Gives up ownership: the descriptor stays open and is the caller's.
   int release() { return std::exchange(fd_, -1); }
 

@@ -172,8 +172,11 @@ Result<Child> Spawn(const RunRequest& req) {
       !CreatePipe(child.err.put(), errWrite.put(), &inherit, 0)) {
     return Fail(WindowsError(GetLastError()));
   }
-  SetHandleInformation(child.out.get(), HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(child.err.get(), HANDLE_FLAG_INHERIT, 0);
+  // Our read ends stay ours: a child holding one would keep the pipe open after the program ends.
+  if (!SetHandleInformation(child.out.get(), HANDLE_FLAG_INHERIT, 0) ||
+      !SetHandleInformation(child.err.get(), HANDLE_FLAG_INHERIT, 0)) {
+    return Fail(WindowsError(GetLastError()));
+  }
 
   // Only these three handles reach the child, even while other threads start programs too.
   HANDLE inherited[3] = {nul.get(), outWrite.get(), errWrite.get()};
@@ -182,7 +185,13 @@ Result<Child> Spawn(const RunRequest& req) {
   std::vector<char> attrBuf(size);
   auto* attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attrBuf.data());
   if (!InitializeProcThreadAttributeList(attrs, 1, 0, &size)) return Fail(WindowsError(GetLastError()));
-  UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr, nullptr);
+  if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
+                                 nullptr)) {
+    // Without the list the child would inherit every inheritable handle of this process.
+    const DWORD err = GetLastError();
+    DeleteProcThreadAttributeList(attrs);
+    return Fail(WindowsError(err));
+  }
 
   STARTUPINFOEXW si{};
   si.StartupInfo.cb = sizeof si;

@@ -19,7 +19,7 @@ std::string TempName(const std::string& base) {
 bool IsTempOf(std::string_view name, const std::string& base) {
   const std::string prefix = TempPrefix(base);
   if (!name.starts_with(prefix) || name.size() != prefix.size() + 12) return false;
-  return name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  return name.substr(prefix.size()).find_first_not_of(text::kLowerHex) == std::string_view::npos;
 }
 
 std::string LockName(const std::string& base) { return "." + base + ".ov-mcp-lock"; }

@@ -11,6 +11,7 @@
 #include "build_config.hpp"
 #include "mcpcore/register.hpp"
 #include "mcpcore/toolsets/selection.hpp"
+#include "platform/cli/list_flag.hpp"
 #include "platform/mcp/stdio.hpp"
 
 int main(int argc, char** argv) {
@@ -31,25 +32,26 @@ int main(int argc, char** argv) {
     if (arg == "--enable-writes") {
       writes = true;
     } else if (arg.starts_with("--toolsets=")) {
-      toolsets.push_back(arg.substr(arg.find('=') + 1));
+      for (const auto name : cli::SplitList(std::string_view(arg).substr(arg.find('=') + 1)))
+        toolsets.emplace_back(name);
     } else if (arg.starts_with("--tools=")) {
-      tools.push_back(arg.substr(arg.find('=') + 1));
+      for (const auto name : cli::SplitList(std::string_view(arg).substr(arg.find('=') + 1))) tools.emplace_back(name);
     } else if (arg.starts_with("--parallel=")) {
       options.parallel = std::stoi(arg.substr(11));
     } else if (arg.starts_with("--max-result-tokens=")) {
       budget.tokens = std::stoul(arg.substr(20));
     }
   }
-  auto selection = mcpcore::toolsets::ParseSelection(toolsets, tools, writes);
-  if (!selection) {
-    std::cerr << "error: " << selection.error().message() << '\n';
+  const mcpcore::toolsets::Selection selection{toolsets, tools};
+  if (auto ok = mcpcore::toolsets::CheckWrites(selection, writes); !ok) {
+    std::cerr << "error: " << ok.error().message() << '\n';
     return 1;
   }
 
   const mcpcore::AuthProvider provider = [base](const Context&) -> Result<mcpcore::CallTarget> {
     return mcpcore::CallTarget{http::DefaultTransport(), base};
   };
-  const auto routes = mcpcore::toolsets::SelectRoutes(*selection, writes);
+  const auto routes = mcpcore::toolsets::SelectRoutes(selection, writes);
 
   auto server = mcpcore::NewServer(build::kVersion);
   auto result = mcpcore::Register(server.get(), provider, routes, {mcpcore::WithResultBudget(budget)});

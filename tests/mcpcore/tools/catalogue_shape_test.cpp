@@ -36,7 +36,12 @@ TEST(ToolCatalogue, Offers25ReadAnd12WriteToolsUnder37DistinctNames) {
   ASSERT_EQ(tools::ReadRoutes().size(), 25u);
   ASSERT_EQ(writeroutes::WriteRoutes().size(), 12u);
   std::set<std::string> names;
-  for (const auto& route : AllRoutes()) names.insert(route.NewTool().name);
+  for (const auto& route : AllRoutes()) {
+    names.insert(route.Name);
+    EXPECT_EQ(route.Name, route.NewTool().name);
+    // The hint alone decides whether a tool needs --enable-writes: only GET routes are read tools.
+    EXPECT_EQ(route.ReadOnlyHint, route.Method == "GET") << route.Name;
+  }
   EXPECT_EQ(names.size(), 37u);
 }
 

@@ -30,7 +30,7 @@ std::string toolsList(mcp::Server& server) {
 
 Names names(const std::vector<Route>& routes) {
   Names out;
-  for (const auto& r : routes) out.push_back(r.NewTool().name);
+  for (const auto& r : routes) out.push_back(r.Name);
   return out;
 }
 
@@ -57,7 +57,7 @@ TEST(Toolsets, EveryToolBelongsToADescribedToolsetNamedAfterItsPath) {
     }
     if (route.Path.starts_with("/api/people/v1/teams")) want = "teams";
     EXPECT_EQ(route.Toolset, want);
-    if (!Writes(route)) ++reads[route.Toolset];
+    if (route.ReadOnlyHint) ++reads[route.Toolset];
   }
   for (const auto& name : described) EXPECT_GT(reads[name], 0) << name << " has no read tool";
   std::vector<std::string> ordered(described.begin(), described.end());
@@ -75,14 +75,12 @@ TEST(Toolsets, EachToolsetListsTheFullListFiltered) {
     auto full = serverWith(SelectRoutes({}, writes));
     for (const auto& t : Toolsets()) {
       SCOPED_TRACE(std::string(t.name) + (writes ? " with writes" : ""));
-      auto ok = ParseSelection({std::string(t.name)}, {}, writes);
-      ASSERT_TRUE(ok) << ok.error().message();
-      const auto routes = SelectRoutes(*ok, writes);
+      const auto routes = SelectRoutes({{std::string(t.name)}, {}}, writes);
       ASSERT_FALSE(routes.empty());
       std::string want = empty.substr(0, brackets + 1);
       bool first = true;
       for (const auto& tool : full->Tools()) {
-        const auto route = std::ranges::find(Catalogue(), tool.name, [](const Route& r) { return r.NewTool().name; });
+        const auto route = std::ranges::find(Catalogue(), tool.name, &Route::Name);
         if (route->Toolset != t.name) continue;
         if (!first) want += ',';
         first = false;
@@ -94,7 +92,7 @@ TEST(Toolsets, EachToolsetListsTheFullListFiltered) {
   }
 }
 
-TEST(Selection, FlagCombinationsChooseTheseTools) {
+TEST(Selection, ChoosesTheseToolsInCatalogueOrder) {
   const Names reads = names(SelectRoutes({}, false));
   const Names all = names(Catalogue());
   const struct {
@@ -105,16 +103,16 @@ TEST(Selection, FlagCombinationsChooseTheseTools) {
       {{}, {}, false, reads},
       {{}, {}, true, all},
       {{"all"}, {}, false, reads},
-      {{"audit,all"}, {}, true, all},
+      {{"audit", "all"}, {}, true, all},
       {{"people"}, {}, false, {"PeopleGet", "PeopleList", "PersonAppsList"}},
       {{"people"}, {}, true, {"PeopleGet", "PeopleList", "PersonAppsList", "PeoplePatch", "PeoplePut"}},
-      {{" people , teams ", "teams,,", "people"},
+      {{"people", "teams"},
        {},
        false,
        {"PeopleGet", "PeopleList", "PeopleTeam", "PeopleTeamList", "PeopleTeamTree", "PersonAppsList"}},
       {{}, {"AuditLogLogs"}, false, {"AuditLogLogs"}},
-      {{}, {"WorkflowsGet", " AuditLogLogs"}, false, {"AuditLogLogs", "WorkflowsGet"}},  // catalogue order
-      {{"audit"}, {"PeopleGet,AuditLogLogs"}, false, {"AuditLogLogs", "PeopleGet"}},
+      {{}, {"WorkflowsGet", "AuditLogLogs"}, false, {"AuditLogLogs", "WorkflowsGet"}},
+      {{"audit"}, {"PeopleGet", "AuditLogLogs"}, false, {"AuditLogLogs", "PeopleGet"}},
       {{}, {"AssetsDelete"}, true, {"AssetsDelete"}},
       {{"contracts"},
        {"AssetsDelete"},
@@ -122,69 +120,18 @@ TEST(Selection, FlagCombinationsChooseTheseTools) {
        {"ContractsGet", "ContractsList", "AssetsDelete", "ContractsDelete", "ContractsPut"}},
   };
   for (const auto& c : cases) {
-    const auto s = ParseSelection(c.toolsets, c.tools, c.writes);
-    ASSERT_TRUE(s) << s.error().message();
-    EXPECT_EQ(names(SelectRoutes(*s, c.writes)), c.want) << (c.toolsets.empty() ? "" : c.toolsets[0]);
+    const Selection s{c.toolsets, c.tools};
+    ASSERT_TRUE(CheckWrites(s, c.writes));
+    EXPECT_EQ(names(SelectRoutes(s, c.writes)), c.want) << (c.toolsets.empty() ? "" : c.toolsets[0]);
   }
 }
 
-TEST(Selection, NamesAreTrimmedAndKeptOnceInTheOrderGiven) {
-  const auto s = ParseSelection({"teams, people", " teams,audit,,"}, {"PeopleGet ,PeopleGet"}, false);
-  ASSERT_TRUE(s) << s.error().message();
-  EXPECT_EQ(s->toolsets, (Names{"teams", "people", "audit"}));
-  EXPECT_EQ(s->tools, (Names{"PeopleGet"}));
-  EXPECT_EQ(JoinNames(s->toolsets), "teams,people,audit");
-}
-
-TEST(Selection, BadNamesAreErrorsThatNameTheWordAndTheValidNames) {
-  const std::string toolsets =
-      "valid toolsets: all, applications, assets, audit, contracts, people, scim, teams, "
-      "workflows";
-  Names sortedTools = names(Catalogue());
-  std::ranges::sort(sortedTools);
-  std::string tools = "valid tools: " + JoinNames(sortedTools);
-  for (auto at = tools.find(','); at != std::string::npos; at = tools.find(',', at + 2)) tools.insert(at + 1, " ");
-  const struct {
-    Names toolsets, tools;
-    bool writes;
-    std::string message;
-  } cases[] = {
-      {{""}, {}, false, "--toolsets \"\" names no toolset; " + toolsets},
-      {{",,"}, {}, false, "--toolsets \",,\" names no toolset; " + toolsets},
-      {{"people", " , "}, {}, false, "--toolsets \" , \" names no toolset; " + toolsets},
-      {{}, {""}, false, "--tools \"\" names no tool; " + tools},
-      {{"peple"},
-       {},
-       false,
-       "unknown toolset \"peple\" in --toolsets; " + toolsets + "\n\nDid you mean this?\n\tpeople\n"},
-      {{"People"},
-       {},
-       false,
-       "unknown toolset \"People\" in --toolsets; " + toolsets + "\n\nDid you mean this?\n\tpeople\n"},
-      {{"people teams"}, {}, false, "unknown toolset \"people teams\" in --toolsets; " + toolsets},
-      {{"bogus"}, {}, false, "unknown toolset \"bogus\" in --toolsets; " + toolsets},
-      {{"people"},
-       {"AssetList"},
-       false,
-       "unknown tool \"AssetList\" in --tools; " + tools + "\n\nDid you mean this?\n\tAssetsList\n"},
-      {{},
-       {"peopleget"},
-       false,
-       "unknown tool \"peopleget\" in --tools; " + tools + "\n\nDid you mean this?\n\tPeopleGet\n\tPeoplePut\n"},
-      {{},
-       {"PeopleGet", "AssetsDelete"},
-       false,
-       "\"AssetsDelete\" in --tools is a write tool; add --enable-writes to expose it"},
-      {{"peple"},
-       {"AssetsDelete"},
-       false,  // toolsets are checked first
-       "unknown toolset \"peple\" in --toolsets; " + toolsets + "\n\nDid you mean this?\n\tpeople\n"},
-  };
-  for (const auto& c : cases) {
-    const auto s = ParseSelection(c.toolsets, c.tools, c.writes);
-    ASSERT_FALSE(s) << c.message;
-    EXPECT_EQ(s.error().message(), c.message);
-  }
+TEST(Selection, AWriteToolNeedsEnableWrites) {
+  EXPECT_TRUE(CheckWrites({{"assets"}, {"PeopleGet"}}, false));
+  EXPECT_TRUE(CheckWrites({{}, {"AssetsDelete"}}, true));
+  const auto refused = CheckWrites({{}, {"PeopleGet", "AssetsDelete"}}, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "\"AssetsDelete\" in --tools is a write tool; add --enable-writes to expose it");
 }
 
 TEST(Sizes, AreTheBytesOfTheRealEntriesAndAddUpToTheWholeReply) {
@@ -205,9 +152,8 @@ TEST(Sizes, AreTheBytesOfTheRealEntriesAndAddUpToTheWholeReply) {
       }
       EXPECT_EQ(own, writes ? set.allBytes : set.readBytes) << set.name;
       // A server with only this toolset sends its entries and one comma fewer than them.
-      auto ok = ParseSelection({std::string(set.name)}, {}, writes);
-      ASSERT_TRUE(ok);
-      EXPECT_EQ(toolsList(*serverWith(SelectRoutes(*ok, writes))).size(), envelope + own - 1) << set.name;
+      EXPECT_EQ(toolsList(*serverWith(SelectRoutes({{std::string(set.name)}, {}}, writes))).size(), envelope + own - 1)
+          << set.name;
     }
     // Every toolset together is the whole reply: its entries and the commas between them.
     EXPECT_EQ(toolsList(*full).size(), envelope + sum - 1);

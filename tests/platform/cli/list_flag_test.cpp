@@ -16,7 +16,7 @@ Command listTree(std::vector<std::vector<std::string>>& seen) {
   pick.use = "pick";
   pick.shortHelp = "Pick fruit";
   pick.flags = {Flag::Switch("ripe", "Only ripe ones"),
-                Flag::List("fruit", "Fruit to pick", {"apple\tred or green", "banana\tyellow", "cherry"}),
+                Flag::List("fruit", "fruit", "Fruit to pick", {"apple\tred or green", "banana\tyellow", "cherry"}),
                 Flag::Text("basket", "Where to put them")};
   pick.action = [&seen](Invocation& inv) -> Result<void> {
     seen.push_back(inv.Strings("fruit"));
@@ -48,6 +48,52 @@ TEST(ListFlag, TheActionGetsEveryValueInOrder) {
     ASSERT_TRUE(got.ok) << got.message;
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], c.want) << c.argv.size();
+  }
+}
+
+// The names an action reads from the flag: split at commas, trimmed, each once, each valid.
+TEST(ListFlag, ListGivesEachValidNameOnceInTheOrderFirstGiven) {
+  Command pick;
+  pick.use = "pick";
+  pick.flags = {Flag::List("fruit", "fruit", "Fruit to pick", {"apple\tred or green", "banana\tyellow", "cherry"})};
+  Result<std::vector<std::string>> got = std::vector<std::string>();
+  pick.action = [&got](Invocation& inv) -> Result<void> {
+    got = inv.List("fruit");
+    return {};
+  };
+  Command root;
+  root.use = "grove";
+  root.children = {pick};
+  using V = std::vector<std::string>;
+  const struct {
+    V argv;
+    V want;
+  } named[] = {
+      {{"pick"}, {}},
+      {{"pick", "--fruit", " cherry , apple", "--fruit=apple,,banana\t,\r\n"}, {"cherry", "apple", "banana"}},
+      {{"pick", "--fruit=banana,banana"}, {"banana"}},
+  };
+  for (const auto& c : named) {
+    ASSERT_TRUE(execute(root, c.argv).ok);
+    ASSERT_TRUE(got) << got.error().message();
+    EXPECT_EQ(*got, c.want) << c.argv.back();
+  }
+  const std::string valid = "; valid fruits: apple, banana, cherry";
+  const struct {
+    V argv;
+    std::string message;
+  } refused[] = {
+      {{"pick", "--fruit="}, "--fruit \"\" names no fruit" + valid},
+      {{"pick", "--fruit=apple", "--fruit", " , "}, "--fruit \" , \" names no fruit" + valid},
+      {{"pick", "--fruit=aple"}, "unknown fruit \"aple\" in --fruit" + valid + "\n\nDid you mean this?\n\tapple\n"},
+      {{"pick", "--fruit=apple banana"}, "unknown fruit \"apple banana\" in --fruit" + valid},
+      {{"pick", "--fruit=Cherry,kiwi"},
+       "unknown fruit \"Cherry\" in --fruit" + valid + "\n\nDid you mean this?\n\tcherry\n"},
+  };
+  for (const auto& c : refused) {
+    ASSERT_TRUE(execute(root, c.argv).ok);
+    ASSERT_FALSE(got) << c.message;
+    EXPECT_EQ(got.error().message(), c.message);
   }
 }
 

@@ -20,6 +20,25 @@ TEST(ParseURL, SplitsAnAbsoluteURL) {
   EXPECT_EQ(u->Redacted(), "https://user:***@api.example.com:8443/api/assets/v1/a%20b%2Fc?limit=5&q=x+y#frag");
 }
 
+// As Go splits them: the port after the last colon when only digits follow, the brackets of
+// an IPv6 literal off the name.
+TEST(ParseURL, HostnameAndPortSplitTheHost) {
+  const struct {
+    const char* in;
+    const char* hostname;
+    const char* port;
+  } cases[] = {
+      {"https://[::1]:3000", "::1", "3000"},   {"https://[::1]", "::1", ""},           {"https://::1:80", "::1", "80"},
+      {"https://localhost:", "localhost", ""}, {"https://a.example", "a.example", ""},
+  };
+  for (const auto& c : cases) {
+    auto u = ParseURL(c.in);
+    ASSERT_TRUE(u) << c.in << ": " << u.error().message();
+    EXPECT_EQ(u->Hostname(), c.hostname) << c.in;
+    EXPECT_EQ(u->Port(), c.port) << c.in;
+  }
+}
+
 TEST(ParseURL, KeepsThePathAsWrittenButEscapesWhatMustBe) {
   struct Case {
     const char* in;

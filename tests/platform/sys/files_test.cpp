@@ -175,6 +175,20 @@ TEST_F(PosixFiles, WriteFileAtomicKeepsAnExistingFilesMode) {
   EXPECT_EQ(modeOf(at("f")), 0604u);
 }
 
+// A device, or a FIFO that another program may be reading, is never replaced by a file.
+TEST_F(PosixFiles, WriteFileAtomicRefusesWhatIsNotARegularFile) {
+  fs::create_symlink("/dev/null", dir / "null");
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+  for (const char* name : {"null", "fifo"}) {
+    auto got = WriteFileAtomic(at(name), "x", 0644);
+    ASSERT_FALSE(got) << name;
+    EXPECT_EQ(got.error().message(), "not a regular file");
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "null"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_EQ(entries(), 2u);
+}
+
 TEST_F(PosixFiles, WriteFileAtomicWritesThroughLinks) {
   fs::create_directories(dir / "real");
   testsupport::writeFile(at("real/target"), "old");

@@ -1,12 +1,12 @@
-#include "commands/credential_env.hpp"
+#include "commands/credential_deps.hpp"
 
 #include "platform/sys/console.hpp"
 #include "platform/sys/env.hpp"
 
 namespace ovmcp::commands {
 
-CredentialEnv DefaultCredentialEnv() {
-  return CredentialEnv{keyring::System(), sys::ReadSecretLine, auth::Options{}, sys::LookupEnv};
+CredentialDeps DefaultCredentialDeps() {
+  return CredentialDeps{keyring::System(), sys::ReadSecretLine, auth::Options{}, sys::LookupEnv};
 }
 
 std::vector<cli::EnvVar> CredentialVariables() {

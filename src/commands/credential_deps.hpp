@@ -13,7 +13,7 @@
 
 namespace ovmcp::commands {
 
-struct CredentialEnv {
+struct CredentialDeps {
   std::shared_ptr<keyring::Store> keyring;
   // Reads one line from the console without echo (login's secret prompt).
   std::function<Result<std::string>()> readSecretLine;
@@ -35,14 +35,14 @@ class ScopedDeadline {
 
 // The OS credential store, the real console, the wall clock, the default HTTP transport and
 // the process environment.
-CredentialEnv DefaultCredentialEnv();
+CredentialDeps DefaultCredentialDeps();
 
 // The variables that give serve and status their credentials, for their help.
 std::vector<cli::EnvVar> CredentialVariables();
 
-cli::Command loginCmd(CredentialEnv env);
-cli::Command logoutCmd(CredentialEnv env);
-cli::Command statusCmd(CredentialEnv env);
-cli::Command serveCmd(CredentialEnv env);
+cli::Command loginCmd(CredentialDeps deps);
+cli::Command logoutCmd(CredentialDeps deps);
+cli::Command statusCmd(CredentialDeps deps);
+cli::Command serveCmd(CredentialDeps deps);
 
 }  // namespace ovmcp::commands
