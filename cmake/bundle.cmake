@@ -19,8 +19,10 @@ set(OVMCP_BUNDLE ${CMAKE_BINARY_DIR}/ov-mcp-${PROJECT_VERSION}-${_system}.mcpb)
 set(_stage ${CMAKE_BINARY_DIR}/bundle)
 set(_program ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:ov-mcp>)
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
-  # A wine prefix of the build tree's own, so that building touches nothing of the user's.
-  set(_program ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${_program})
+  # A wine prefix of the build tree's own, so that building touches nothing of the user's, made
+  # without asking for Mono or Gecko.
+  set(_program ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+      ${_program})
 endif()
 set(_copy ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ov-mcp> ${_stage}/$<TARGET_FILE_NAME:ov-mcp>)
 if(CMAKE_STRIP)

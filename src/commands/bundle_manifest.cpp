@@ -1,6 +1,9 @@
 #include "commands/bundle_manifest.hpp"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "build_config.hpp"
 #include "credstore/credentials.hpp"
@@ -26,7 +29,8 @@ json::Value userConfig() {
   json::Value secret = setting("string", "Client secret", "The client secret of that API client.");
   secret["required"] = true;
   secret["sensitive"] = true;
-  json::Value host = setting("string", "Host", "The Varnetis host of your organisation, one of: " + credstore::ProductionHostList() + ".");
+  json::Value host = setting(
+      "string", "Host", "The Varnetis host of your organisation, one of: " + credstore::ProductionHostList() + ".");
   host["default"] = credstore::ProductionHosts().front();
   json::Value writes = setting("boolean", "Allow changes",
                                "Also offer the tools that create, change and delete records. Off: read-only tools.");
@@ -34,25 +38,28 @@ json::Value userConfig() {
   // Required, so that the app never passes an empty value: serve refuses "--toolsets=".
   std::string names;
   for (const auto& set : mcpcore::toolsets::Toolsets()) names += (names.empty() ? "" : ", ") + std::string(set.name);
-  json::Value toolsets = setting("string", "Toolsets",
-                                 "\"all\", or the areas of the API to offer, separated by commas: " + names + ".");
+  json::Value toolsets =
+      setting("string", "Toolsets", "\"all\", or the areas of the API to offer, separated by commas: " + names + ".");
   toolsets["required"] = true;
   toolsets["default"] = std::string(mcpcore::toolsets::kAll);
   return {{"client_id", clientID},
           {"client_secret", secret},
           {"host", host},
-          {"enable_writes", writes},
+          {"writes", writes},
           {"toolsets", toolsets}};
 }
 
+// Every tool, in name order as tools/list gives them.
 json::Value tools() {
-  json::Value out = json::Value::array();
+  std::vector<std::pair<std::string, std::string>> named;
   for (const auto& route : Catalogue()) {
     const auto tool = route.NewTool();
-    out.push_back({{"name", tool.name},
-                   {"description", Writes(route) ? tool.description + " (Offered when changes are allowed.)"
-                                                 : tool.description}});
+    named.emplace_back(tool.name,
+                       Writes(route) ? tool.description + " (Offered when changes are allowed.)" : tool.description);
   }
+  std::ranges::sort(named);
+  json::Value out = json::Value::array();
+  for (const auto& [name, description] : named) out.push_back({{"name", name}, {"description", description}});
   return out;
 }
 
@@ -64,7 +71,7 @@ json::Value BundleManifest() {
   const std::string platform = windows ? "win32" : std::string(sys::OSName());
   json::Value mcpConfig{
       {"command", "${__dirname}/" + program},
-      {"args", {"serve", "--enable-writes=${user_config.enable_writes}", "--toolsets=${user_config.toolsets}"}},
+      {"args", {"serve", "--enable-writes=${user_config.writes}", "--toolsets=${user_config.toolsets}"}},
       {"env",
        {{credstore::kEnvClientID, "${user_config.client_id}"},
         {credstore::kEnvClientSecret, "${user_config.client_secret}"},
@@ -75,8 +82,9 @@ json::Value BundleManifest() {
       {"name", "ov-mcp"},
       {"display_name", "Varnetis"},
       {"version", std::string(build::kVersion)},
-      {"description", "The Varnetis API as tools: applications, users, contracts, devices, people, teams, audit "
-                      "log and workflows."},
+      {"description",
+       "The Varnetis API as tools: applications, users, contracts, devices, people, teams, audit "
+       "log and workflows."},
       {"long_description",
        "Each tool call is one authenticated request to the Varnetis REST API with the API client you give. "
        "The tools only read unless you allow changes; choose toolsets to offer fewer tools."},

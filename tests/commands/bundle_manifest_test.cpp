@@ -25,7 +25,9 @@ const json::Value& manifest() {
 std::map<std::string, std::string> settings(const json::Value& chosen) {
   std::map<std::string, std::string> out;
   for (const auto& [key, option] : manifest()["user_config"].items()) {
-    const json::Value* value = chosen.contains(key) ? &chosen[key] : option.contains("default") ? &option["default"] : nullptr;
+    const json::Value* value = chosen.contains(key)         ? &chosen[key]
+                               : option.contains("default") ? &option["default"]
+                                                            : nullptr;
     if (value != nullptr) out[key] = value->is_string() ? value->get<std::string>() : value->dump();
   }
   return out;
@@ -62,7 +64,8 @@ std::vector<std::string> servedTools(const json::Value& chosen) {
   cli::Command root;
   root.use = "ov-mcp";
   root.children = {serveCmd(testsupport::testEnv(std::make_shared<keyring::MemoryStore>(), env))};
-  std::istringstream in(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})" "\n");
+  std::istringstream in(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"
+                        "\n");
   std::ostringstream out, err;
   if (const auto ran = cli::Execute(root, argv, {in, out, err}, Context()); !ran) return {ran.error().message()};
   const auto reply = json::Parse(out.str());
@@ -75,15 +78,15 @@ const json::Value kCredentials = {{"client_id", "client"}, {"client_secret", "se
 TEST(BundleManifest, TheDesktopAppsSettingsStartServeWithTheToolsTheyName) {
   const auto listed = toolNames(manifest()["tools"]);
   json::Value writes = kCredentials, people = kCredentials, emptyHost = kCredentials;
-  writes["enable_writes"] = true;
+  writes["writes"] = true;
   people["toolsets"] = "people, teams";
   emptyHost["host"] = "";
   // As installed: read-only, every toolset.
   const auto reads = servedTools(kCredentials);
   EXPECT_EQ(reads.size(), 25u) << reads.front();
   EXPECT_EQ(servedTools(writes), listed) << "the manifest lists every tool serve offers, in its order";
-  EXPECT_EQ(servedTools(people), (std::vector<std::string>{"PeopleGet", "PeopleList", "PersonAppsList", "PeopleTeam",
-                                                           "PeopleTeamList", "PeopleTeamTree"}));
+  EXPECT_EQ(servedTools(people), (std::vector<std::string>{"PeopleGet", "PeopleList", "PeopleTeam", "PeopleTeamList",
+                                                           "PeopleTeamTree", "PersonAppsList"}));
   // An empty host is the default host, as OVMCP_HOST="" means.
   EXPECT_EQ(servedTools(emptyHost), reads);
 }

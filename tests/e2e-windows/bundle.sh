@@ -83,12 +83,12 @@ expect_match "defaults: a tool call through the fake API" "${replies[2]}" \
   '^\{"id":3,"jsonrpc":"2.0","result":\{"content":\[\{"text":"\{\\"id\\":\\"app-7\\",\\"name\\":\\"App app-7\\"\}","type":"text"\}\]'
 
 # Changes allowed and one toolset chosen in the app's settings.
-start_as_desktop "{$credentials, \"enable_writes\": true, \"toolsets\": \"people\"}" "$initialize"'
+start_as_desktop "{$credentials, \"writes\": true, \"toolsets\": \"people\"}" "$initialize"'
 {"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"PeoplePatch","arguments":{"id":"p-1","body":{"jobTitle":"Pilot"}}}}'
 expect_eq "writes and people: exit status and stderr" "$rc:$err" "0:"
 mapfile -t replies <<<"${out%$'\n'}"
 expect_eq "writes and people: the people tools" "$(tool_names "${replies[1]}")" \
-  "PeopleDeleteTeam PeopleGet PeopleList PeoplePatch PeoplePut PeoplePutTeam PeopleTeam "
+  "PeopleGet PeopleList PeoplePatch PeoplePut PersonAppsList "
 expect_match "writes and people: a write tool call" "${replies[2]}" \
   '^\{"id":3,"jsonrpc":"2.0","result":\{"content":\[\{"text":"\{.*\\"method\\":\\"PATCH\\",.*\\"path\\":\\"/api/people/v1/p-1\\"'
 
