@@ -35,18 +35,14 @@ json::Value userConfig() {
   json::Value writes = setting("boolean", "Allow changes",
                                "Also offer the tools that create, change and delete records. Off: read-only tools.");
   writes["default"] = false;
-  // Required, so that the app never passes an empty value: serve refuses "--toolsets=".
   std::string names;
   for (const auto& set : mcpcore::toolsets::Toolsets()) names += (names.empty() ? "" : ", ") + std::string(set.name);
-  json::Value toolsets =
-      setting("string", "Toolsets", "\"all\", or the areas of the API to offer, separated by commas: " + names + ".");
-  toolsets["required"] = true;
+  json::Value toolsets = setting("string", "Toolsets",
+                                 "\"all\", or the areas of the API to offer, separated by commas: " + names +
+                                     ". Not empty: the server would not start.");
   toolsets["default"] = std::string(mcpcore::toolsets::kAll);
-  return {{"client_id", clientID},
-          {"client_secret", secret},
-          {"host", host},
-          {"writes", writes},
-          {"toolsets", toolsets}};
+  return {
+      {"client_id", clientID}, {"client_secret", secret}, {"host", host}, {"writes", writes}, {"toolsets", toolsets}};
 }
 
 // Every tool, in name order as tools/list gives them.

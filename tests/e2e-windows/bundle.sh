@@ -92,11 +92,14 @@ expect_eq "writes and people: the people tools" "$(tool_names "${replies[1]}")" 
 expect_match "writes and people: a write tool call" "${replies[2]}" \
   '^\{"id":3,"jsonrpc":"2.0","result":\{"content":\[\{"text":"\{.*\\"method\\":\\"PATCH\\",.*\\"path\\":\\"/api/people/v1/p-1\\"'
 
-# What the app does not start: a required setting missing or emptied. An empty toolset
-# choice would make serve refuse "--toolsets=", so the manifest requires one.
-for missing in '"client_id": ""' '"client_secret": ""' '"toolsets": ""'; do
+# What the app does not start: the client ID or the secret missing or emptied.
+for missing in '"client_id": ""' '"client_secret": ""'; do
   expect_eq "not started with $missing" "$(desktop_config "{$credentials, $missing}")" "null"
 done
+# An emptied toolset choice reaches serve as "--toolsets=", which stops it before it answers,
+# naming the valid toolsets in the app's log.
+start_as_desktop "{$credentials, \"toolsets\": \"\"}" "$initialize"
+expect_prefix "an emptied toolset choice" "$rc:$out:$err" '1::error: --toolsets "" names no toolset; valid toolsets: all, '
 
 if grep -qF "$secret" "$work/everything"; then fail "the client secret appeared in the output"; fi
 exec {API[1]}>&-
