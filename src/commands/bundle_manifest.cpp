@@ -37,9 +37,9 @@ json::Value userConfig() {
   writes["default"] = false;
   std::string names;
   for (const auto& set : mcpcore::toolsets::Toolsets()) names += (names.empty() ? "" : ", ") + std::string(set.name);
-  json::Value toolsets = setting("string", "Toolsets",
-                                 "\"all\", or the areas of the API to offer, separated by commas: " + names +
-                                     ". Not empty: the server would not start.");
+  json::Value toolsets =
+      setting("string", "Toolsets",
+              "\"all\", or the areas of the API to offer, separated by commas: " + names + ". Empty stops the server.");
   toolsets["default"] = std::string(mcpcore::toolsets::kAll);
   return {
       {"client_id", clientID}, {"client_secret", secret}, {"host", host}, {"writes", writes}, {"toolsets", toolsets}};
@@ -79,8 +79,7 @@ json::Value BundleManifest() {
       {"display_name", "Varnetis"},
       {"version", std::string(build::kVersion)},
       {"description",
-       "The Varnetis API as tools: applications, users, contracts, devices, people, teams, audit "
-       "log and workflows."},
+       "The Varnetis API as tools: applications, users, contracts, devices, people, teams, audit log and workflows."},
       {"long_description",
        "Each tool call is one authenticated request to the Varnetis REST API with the API client you give. "
        "The tools only read unless you allow changes; choose toolsets to offer fewer tools."},
