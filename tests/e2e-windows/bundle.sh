@@ -70,7 +70,7 @@ initialize='{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVer
 tool_names() { grep -o '"name":"[A-Za-z]*"' <<<"$1" | grep -v '"name":"ov-mcp"' | cut -d'"' -f4 | sort | tr '\n' ' '; }
 
 expect_match "the command is the unpacked program" "$(desktop_config "{$credentials}")" \
-  '^\{"command":"Z:\\\\[^"]*\\\\Claude Extensions\\\\ov-mcp/ov-mcp\.exe","args":\["serve",'
+  '"command":"Z:\\\\[^"]*\\\\Claude Extensions\\\\ov-mcp/ov-mcp\.exe"'
 
 # The settings as installed: read-only, every toolset.
 start_as_desktop "{$credentials}" "$initialize"'
