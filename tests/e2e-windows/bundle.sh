@@ -92,7 +92,7 @@ expect_eq "writes and people: the people tools" "$(tool_names "${replies[1]}")" 
 expect_match "writes and people: a write tool call" "${replies[2]}" \
   '^\{"id":3,"jsonrpc":"2.0","result":\{"content":\[\{"text":"\{.*\\"method\\":\\"PATCH\\",.*\\"path\\":\\"/api/people/v1/p-1\\"'
 
-# What the app does not start: the client ID or the secret missing or emptied.
+# What the app does not start: the client ID or the secret emptied (in JSON the later key wins).
 for missing in '"client_id": ""' '"client_secret": ""'; do
   expect_eq "not started with $missing" "$(desktop_config "{$credentials, $missing}")" "null"
 done
