@@ -5,8 +5,9 @@
 # The Debian package, unpacked into a temporary root, runs `ov-mcp version`, puts its
 # completions where bash-completion, zsh and fish look and its manual page where man looks,
 # passes lintian without errors and resolves its dependencies with apt; the manual page
-# renders without a warning; the .tar.gz holds the same files; the Windows zip, when there is
-# a Windows build, holds ov-mcp.exe, the README and the licence.
+# renders without a warning; the .tar.gz holds the same files; when there is a Windows build,
+# its zip holds ov-mcp.exe, the README and the licence, and its Claude Desktop bundle holds
+# ov-mcp.exe and a manifest that the official mcpb tool (tests/mcpb, pinned) validates.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -70,6 +71,23 @@ diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's:^\./usr/::' | 
   <(tar -tzf "${tgz[0]}" | grep -v '/$' | cut -d/ -f2- | sort) >&2 ||
   fail "${tgz[0]} and $deb hold different files"
 
+# check_bundle <.mcpb>: the manifest at the root beside the program, valid for the official
+# tool, of the package's version.
+check_bundle() {
+  [ -f "$1" ] || { fail "there is a Windows build but no $1"; return; }
+  [ "$(unzip -Z1 "$1" | sort | tr '\n' ' ')" = "manifest.json ov-mcp.exe " ] ||
+    fail "$1 holds: $(unzip -Z1 "$1" | tr '\n' ' ')"
+  unzip -q "$1" -d "$work/bundle"
+  file "$work/bundle/ov-mcp.exe" | grep -q 'PE32+ executable (console) x86-64' ||
+    fail "the bundle's ov-mcp.exe is not a 64-bit Windows console program"
+  if [ ! -d tests/mcpb/node_modules ]; then
+    (cd tests/mcpb && npm ci --no-audit --no-fund --loglevel=error) || { fail "npm ci in tests/mcpb"; return; }
+  fi
+  tests/mcpb/node_modules/.bin/mcpb validate "$work/bundle/manifest.json" >"$work/mcpb.log" 2>&1 ||
+    { fail "mcpb validate rejects the bundle's manifest:"; cat "$work/mcpb.log" >&2; }
+  [ "$(sed -n 's/^  "version": "\(.*\)",\?$/\1/p' "$work/bundle/manifest.json")" = "$version" ] ||
+    fail "the bundle's manifest does not give version $version"
+}
 if [ -f build-windows/build.ninja ]; then
   zips=(dist/*-win64.zip)
   if [ -f "${zips[0]}" ]; then
@@ -81,6 +99,7 @@ if [ -f build-windows/build.ninja ]; then
   else
     fail "there is a Windows build but no Windows zip"
   fi
+  check_bundle "${zips[0]%.zip}.mcpb"
 fi
 
 if ((failures)); then

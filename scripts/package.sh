@@ -5,8 +5,10 @@
 #   completions and manual page, README, changelog and licence, from a Release build of the
 #   program alone in build-release/, or from DIR, a tree already built (the test run packages
 #   build/, which costs no compile);
-# - ov-mcp-<version>-win64.zip: ov-mcp.exe, README.md and LICENSE.txt, from the Windows cross
-#   build in build-windows/ when it is there. --windows makes that build first when it is not.
+# - ov-mcp-<version>-win64.zip: ov-mcp.exe, README.md and LICENSE.txt, and
+#   ov-mcp-<version>-win64.mcpb, the Claude Desktop bundle (manifest.json and ov-mcp.exe), from
+#   the Windows cross build in build-windows/ when it is there. --windows makes that build first
+#   when it is not.
 # A relative DIR is taken from the repository root.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -47,10 +49,13 @@ if [ ! -f "$win/build.ninja" ] && ((windows)); then
   scripts/build-windows.sh --target ov-mcp
 fi
 if [ -f "$win/build.ninja" ]; then
-  cmake --build "$win" --target ov-mcp
+  cmake --build "$win" --target ov-mcp ovmcp_bundle
   cpack_into "$win"
+  # The bundle of the same version as the zip: ov-mcp-<version>-win64.mcpb.
+  zips=(dist/*-win64.zip)
+  cp "$win/$(basename "${zips[0]}" .zip).mcpb" dist/
 else
-  echo "package: no Windows zip: it is made from the Windows cross build in $win/, which is not" \
+  echo "package: no Windows zip or bundle: they are made from the Windows cross build in $win/, which is not" \
     "there. Make it with scripts/package.sh --windows (the program alone) or scripts/test-windows.sh" \
     "(the program and its tests under wine); both need MinGW-w64 and build its dependencies once" \
     "(scripts/windows-deps.sh, about 10 minutes the first time)." >&2
