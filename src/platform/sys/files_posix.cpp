@@ -49,6 +49,8 @@ std::string joinReal(const std::string& dir, const std::string& base) {
 // (often a link to /dev/null that switches a config off) is left alone.
 Error notRegular() { return Error("not a regular file"); }
 
+Error tooLarge(std::size_t limit) { return Error("larger than " + std::to_string(limit) + " bytes", kTooLarge); }
+
 Result<void> writeAll(int fd, std::string_view content) {
   while (!content.empty()) {
     const ssize_t n = ::write(fd, content.data(), content.size());
@@ -61,7 +63,7 @@ Result<void> writeAll(int fd, std::string_view content) {
   return {};
 }
 
-Result<std::string> readAll(int fd) {
+Result<std::string> readAll(int fd, std::size_t limit = std::string::npos) {
   std::string content;
   char buf[65536];
   for (;;) {
@@ -72,6 +74,7 @@ Result<std::string> readAll(int fd) {
     }
     if (n == 0) return content;
     content.append(buf, static_cast<std::size_t>(n));
+    if (content.size() > limit) return Fail(tooLarge(limit));
   }
 }
 
@@ -181,6 +184,14 @@ Result<std::string> ReadFile(const std::string& path) {
   if (!fd) return Fail(fd.error());
   Fd owned(*fd);
   return readAll(owned.get());
+}
+
+Result<std::string> ReadFileLimited(const std::string& path, std::size_t limit) {
+  struct stat st {};
+  auto fd = openRegular(path, st);
+  if (!fd) return Fail(fd.error());
+  Fd owned(*fd);
+  return readAll(owned.get(), limit);
 }
 
 Result<FileVersion> ReadFileVersion(const std::string& path) {

@@ -91,11 +91,17 @@ void copyDacl(const std::wstring& from, HANDLE to) {
 }  // namespace
 
 namespace {
-Result<FileVersion> readVersion(const std::string& path);
+Result<FileVersion> readVersion(const std::string& path, std::size_t limit = std::string::npos);
 }  // namespace
 
 Result<std::string> ReadFile(const std::string& path) {
   auto v = readVersion(path);
+  if (!v) return Fail(v.error());
+  return std::move(v->content);
+}
+
+Result<std::string> ReadFileLimited(const std::string& path, std::size_t limit) {
+  auto v = readVersion(path, limit);
   if (!v) return Fail(v.error());
   return std::move(v->content);
 }
@@ -109,7 +115,7 @@ Result<FileVersion> ReadFileVersion(const std::string& path) {
 namespace {
 
 // The file's content and version; a missing file is an error, as for ReadFile.
-Result<FileVersion> readVersion(const std::string& path) {
+Result<FileVersion> readVersion(const std::string& path, std::size_t limit) {
   const std::wstring wpath = Widen(path);
   Handle h(CreateFileW(wpath.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) {
@@ -129,6 +135,7 @@ Result<FileVersion> readVersion(const std::string& path) {
     if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) return Fail(WindowsError(GetLastError()));
     if (n == 0) break;
     v.content.append(buf, n);
+    if (v.content.size() > limit) return Fail("larger than " + std::to_string(limit) + " bytes", kTooLarge);
   }
   BY_HANDLE_FILE_INFORMATION bi{};
   if (!GetFileInformationByHandle(h.get(), &bi)) return Fail(WindowsError(GetLastError()));
