@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 
 #include "install/server_entries.hpp"
+#include "platform/text/chars.hpp"
 
 namespace ovmcp::install {
 namespace {
@@ -48,7 +49,7 @@ Result<std::vector<ServerEntry>> CodexServerEntries(std::string_view text) {
   if (!doc) {
     const auto& err = doc.error();
     return Fail("line " + std::to_string(err.source().begin.line) + ", column " +
-                std::to_string(err.source().begin.column) + ": " + std::string(err.description()));
+                std::to_string(err.source().begin.column) + ": " + text::LowerFirst(std::string(err.description())));
   }
   std::vector<ServerEntry> entries;
   const toml::table* servers = doc.table()["mcp_servers"].as_table();

@@ -57,12 +57,11 @@ std::string seconds(std::chrono::milliseconds d) {
 
 // Why a command cannot be found or run at all.
 std::string missing(const std::string& command) {
-  const std::string shown = Quote(command);
-  if (sys::path::Base(command) == command) return "the command " + shown + " is not found on PATH";
+  if (sys::path::Base(command) == command) return "the command " + command + " is not found on PATH";
   auto info = sys::Stat(command);
-  if (!info) return "the command " + shown + " does not exist";
-  if (info->isDir) return "the command " + shown + " is a folder";
-  return "the command " + shown + " is not an executable file";
+  if (!info) return "the command " + command + " does not exist";
+  if (info->isDir) return "the command " + command + " is a folder";
+  return "the command " + command + " is not an executable file";
 }
 
 }  // namespace
@@ -75,7 +74,6 @@ RegistrationChecker::RegistrationChecker(CheckOptions options) : options_(std::m
 
 RegistrationChecker::Probe RegistrationChecker::probe(const Registration& r) {
   const std::string& command = *r.command;
-  const std::string shown = Quote(command);
   auto found = sys::LookPath(command);
   if (!found) return {"", missing(command)};
   // A config inside the workspace is the workspace's own word: a program that lies there too
@@ -84,8 +82,8 @@ RegistrationChecker::Probe RegistrationChecker::probe(const Registration& r) {
     auto real = sys::ResolvePath(*found);
     auto root = sys::ResolvePath(r.workspace);
     if (real && root && sys::path::Within(*real, *root) && !(self_ && sys::path::Same(*real, *self_))) {
-      return {"", "not run: " + shown + " lies inside this workspace, whose own config registers it (run `" + command +
-                      " version` yourself if you trust it)"};
+      return {"", "not run: " + command + " lies inside this workspace, whose own config registers it (run `" +
+                      command + " version` yourself if you trust it)"};
     }
   }
   Head outBuf, errBuf;
@@ -93,15 +91,15 @@ RegistrationChecker::Probe RegistrationChecker::probe(const Registration& r) {
   const Context ctx = Context().WithTimeout(options_.versionWait);
   auto ran = sys::Run({*found, {"version"}, &out, &err}, ctx);
   if (!ran && ran.error().Is(Context::kDeadline)) {
-    return {"", "the command " + shown + " did not answer `version` within " + seconds(options_.versionWait)};
+    return {"", "the command " + command + " did not answer `version` within " + seconds(options_.versionWait)};
   }
   if (!ran && ran.error().message().starts_with("exit status ")) {
-    return {"", "the command " + shown + " is not ov-mcp: `version` failed with " + ran.error().message()};
+    return {"", "the command " + command + " is not ov-mcp: `version` failed with " + ran.error().message()};
   }
-  if (!ran) return {"", "the command " + shown + " cannot be run: " + ran.error().message()};
+  if (!ran) return {"", "the command " + command + " cannot be run: " + ran.error().message()};
   const std::string answer = trimmed(outBuf.text);
   if (!isVersion(answer)) {
-    return {"", "the command " + shown + " is not ov-mcp: it answered `version` with " +
+    return {"", "the command " + command + " is not ov-mcp: it answered `version` with " +
                     Quote(answer.substr(0, answer.find('\n')))};
   }
   return {answer, ""};
@@ -126,8 +124,8 @@ Verdict RegistrationChecker::Check(const Registration& r) {
   if (!p.problem.empty()) {
     v.problem = p.problem;
   } else if (p.version != options_.version) {
-    v.problem = "the command " + Quote(*r.command) + " is ov-mcp " + p.version + ", not " + options_.version +
-                " as this one is";
+    v.problem =
+        "the command " + *r.command + " is ov-mcp " + p.version + ", not " + options_.version + " as this one is";
   } else if (auto bad = options_.argsProblem ? options_.argsProblem(r.args) : std::nullopt) {
     v.problem = *bad;
   }
