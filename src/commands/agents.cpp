@@ -23,26 +23,29 @@ namespace {
 
 using install::Registration;
 
+// These flags as serve reads them: its parser, then the checks it makes of their values before
+// it serves.
+Result<cli::ParsedArgs> serveReads(const cli::Command& serve, const std::vector<std::string>& flags) {
+  auto parsed = cli::ParseArgs(serve, flags);
+  if (!parsed) return parsed;
+  std::istringstream in;
+  std::ostringstream out;
+  const cli::Invocation inv{parsed->positional, parsed->given, {in, out, out}, Context(), parsed->values};
+  if (auto selection = readSelection(inv); !selection) return Fail(selection.error());
+  if (auto parallel = parallelCalls(inv); !parallel) return Fail(parallel.error());
+  return parsed;
+}
+
 // What serve would refuse in a registered command line (the words after the program), read by
-// serve's own definition in the command tree: its parser, then the checks it makes of the
-// values before it serves.
+// serve's own definition in the command tree.
 std::optional<std::string> serveRefuses(const cli::Command& root, const std::vector<std::string>& args) {
   const cli::Command* serve = cli::FindChild(root, "serve");
   if (args.empty() || cli::FindChild(root, args.front()) != serve) {
     return std::string("its arguments do not start with serve, so ov-mcp does not run the MCP server");
   }
-  auto parsed = cli::ParseArgs(*serve, {args.begin() + 1, args.end()});
-  if (!parsed) return "serve refuses its arguments: " + parsed.error().message();
-  if (parsed->help) return std::string("its arguments make serve print its help instead of serving");
-  std::istringstream in;
-  std::ostringstream out;
-  const cli::Invocation inv{parsed->positional, parsed->given, {in, out, out}, Context(), parsed->values};
-  if (auto selection = readSelection(inv); !selection) {
-    return "serve refuses its arguments: " + selection.error().message();
-  }
-  if (auto parallel = parallelCalls(inv); !parallel) {
-    return "serve refuses its arguments: " + parallel.error().message();
-  }
+  auto read = serveReads(*serve, {args.begin() + 1, args.end()});
+  if (!read) return "serve refuses its arguments: " + read.error().message();
+  if (read->help) return std::string("its arguments make serve print its help instead of serving");
   return std::nullopt;
 }
 
