@@ -31,7 +31,7 @@ struct FileInfo {
 Result<std::string> ReadFile(const std::string& path);
 
 // ReadFile for files that may be of any size: one larger than `limit` bytes is refused with
-// "larger than N bytes" (kind kTooLarge) after reading no more than limit + 1 bytes.
+// "larger than N bytes" (kind kTooLarge) as soon as the read passes the limit, unread beyond.
 Result<std::string> ReadFileLimited(const std::string& path, std::size_t limit);
 
 // Facts about a path, following symbolic links. A missing path is an error of kind kNotExist.
