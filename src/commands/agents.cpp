@@ -162,14 +162,16 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
   c.shortHelp = "List where ov-mcp is registered with agents and whether each entry would start";
   c.longHelp =
       "List every registration of ov-mcp in the config of each supported agent, for this workspace\n"
-      "and for the user (" +
-      install::AgentList() +
-      "),\n"
-      "and whether each would start: the command exists and runs, it is ov-mcp in this version\n"
-      "(it answers `version` within " +
+      "and for the user, and whether each would start: the command exists and runs, it is ov-mcp\n"
+      "in this version (it answers `version` within " +
       std::to_string(versionWait.count() / 1000) +
-      " seconds), and serve takes its arguments. A broken entry comes with the\n"
-      "`ov-mcp install` that mends it and the `ov-mcp uninstall` that removes it.\n"
+      " seconds), and serve takes its arguments. A\n"
+      "broken entry comes with the `ov-mcp install` that mends it and the `ov-mcp uninstall` that\n"
+      "removes it.\n"
+      "\n"
+      "Supported agents: " +
+      install::AgentList() +
+      "\n"
       "\n"
       "Only reads: no config file is changed and no agent's CLI is run. A config that cannot be read\n"
       "or parsed is reported and left as it is. A program that a workspace's own config registers\n"
