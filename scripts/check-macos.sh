@@ -31,7 +31,7 @@ mkdir -p "$out/include" "$out/generated" "$out/log"
 
 # Only the header-only dependencies, copied: the Linux system headers (glibc) must not be seen.
 curl_dir=$(dirname "$(ls /usr/include/curl/curl.h /usr/include/*/curl/curl.h 2>/dev/null | head -1)")
-cp -a /usr/include/nlohmann /usr/include/CLI "$curl_dir" "$out/include/"
+cp -a /usr/include/nlohmann /usr/include/CLI /usr/include/toml++ "$curl_dir" "$out/include/"
 
 # What CMake writes for the default settings, by the same script.
 cmake -DOUTPUT="$out/generated/build_config.hpp" -P cmake/build_config.cmake

@@ -10,7 +10,7 @@ set -euo pipefail
 
 build=(
   cmake ninja-build g++ pkg-config
-  libcurl4-openssl-dev nlohmann-json3-dev libsecret-1-dev libcli11-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libsecret-1-dev libcli11-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
 )
 # dpkg-shlibdeps (dpkg-dev) computes the package's dependencies; CPack finds the ELF files
@@ -21,7 +21,7 @@ check=(lintian man-db bash-completion zsh fish)
 # The cross compiler, wine to run its tests, and what builds the Windows libcurl and GoogleTest.
 windows=(
   g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev dpkg-dev cmake ninja-build
-  libgtest-dev nlohmann-json3-dev libcli11-dev
+  libgtest-dev nlohmann-json3-dev libcli11-dev libtomlplusplus-dev
 )
 # ccache keeps compiled objects between runs (the build uses it when it is there).
 everything=(

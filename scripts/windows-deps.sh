@@ -49,6 +49,10 @@ if [ ! -f "$prefix/.headers" ]; then
   cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$prefix/share/cmake/"
   touch "$prefix/.headers"
 fi
+# toml++ (header-only there too), checked on its own so that an older cache gains it.
+if [ ! -f "$prefix/include/toml++/toml.h" ]; then
+  cp -r /usr/include/toml++ "$prefix/include/"
+fi
 
 if [ ! -f "$prefix/.googletest" ]; then
   echo "windows-deps: building GoogleTest" >&2

@@ -15,7 +15,6 @@ namespace ovmcp::commands {
 namespace {
 
 using mcpcore::toolsets::Catalogue;
-using mcpcore::toolsets::Writes;
 
 json::Value setting(std::string type, std::string title, std::string description) {
   return {{"type", std::move(type)}, {"title", std::move(title)}, {"description", std::move(description)}};
@@ -51,7 +50,7 @@ json::Value tools() {
   for (const auto& route : Catalogue()) {
     const auto tool = route.NewTool();
     named.emplace_back(tool.name,
-                       Writes(route) ? tool.description + " (Offered when changes are allowed.)" : tool.description);
+                       !route.ReadOnlyHint ? tool.description + " (Offered when changes are allowed.)" : tool.description);
   }
   std::ranges::sort(named);
   json::Value out = json::Value::array();

@@ -1,5 +1,7 @@
 #pragma once
 // The subcommands of ov-mcp, one file each; rootCmd attaches them in the order help lists them.
+#include <chrono>
+
 #include "platform/cli/command.hpp"
 
 namespace ovmcp::commands {
@@ -12,6 +14,9 @@ cli::Command toolsetsCmd();   // toolsets.cpp
 cli::Command statusCmd();     // status.cpp
 cli::Command installCmd();    // install.cpp
 cli::Command uninstallCmd();  // uninstall.cpp
-cli::Command versionCmd();    // root.cpp
+cli::Command agentsCmd();     // agents.cpp
+// agents, giving each registered command this long to answer `version`.
+cli::Command agentsCmd(std::chrono::milliseconds versionWait);
+cli::Command versionCmd();  // root.cpp
 
 }  // namespace ovmcp::commands

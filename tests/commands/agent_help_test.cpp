@@ -23,7 +23,7 @@ bool namesWord(std::string_view text, std::string_view word) {
 // A row added to the agent table reaches the help of every command that takes an agent.
 TEST(AgentHelp, NamesEveryAgentAndAlias) {
   const cli::Command root = rootCmd();
-  for (const char* command : {"install", "uninstall"}) {
+  for (const char* command : {"install", "uninstall", "agents"}) {
     std::istringstream in;
     std::ostringstream out, err;
     auto shown = cli::Execute(root, {command, "--help"}, cli::Streams{in, out, err}, Context());

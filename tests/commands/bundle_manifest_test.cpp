@@ -63,7 +63,7 @@ std::vector<std::string> servedTools(const json::Value& chosen) {
 
   cli::Command root;
   root.use = "ov-mcp";
-  root.children = {serveCmd(testsupport::testEnv(std::make_shared<keyring::MemoryStore>(), env))};
+  root.children = {serveCmd(testsupport::testDeps(std::make_shared<keyring::MemoryStore>(), env))};
   std::istringstream in(R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"
                         "\n");
   std::ostringstream out, err;

@@ -120,6 +120,21 @@ expect_match "install vscode in a repository" "$result" \
   $'^0:Installing varnetis for vscode\n  Config:  Z:\\\\.*\\\\repo\\\\\\.vscode\\\\mcp\\.json\n  Command: \'[A-Z]:\\\\.*\\.exe\' serve\n  Scope:   workspace root \u2014 open this folder'
 [ -f "$work/repo/.vscode/mcp.json" ] || fail "install vscode: no .vscode/mcp.json in the repository"
 
+# agents: the repository's vscode entry starts this ov-mcp.exe; the global cursor entry names a
+# program that is not there; Claude Desktop's path holds a space, which cmd.exe /C would cut.
+mkdir -p "$WINEPREFIX/drive_c/Program Files/ov-mcp" "$profile/AppData/Roaming/Claude"
+cp "$bin" "$WINEPREFIX/drive_c/Program Files/ov-mcp/ov-mcp.exe"
+printf '%s' '{"mcpServers": {"varnetis": {"command": "C:\\Program Files\\ov-mcp\\ov-mcp.exe", "args": ["serve"]}}}' \
+  >"$profile/AppData/Roaming/Claude/claude_desktop_config.json"
+(cd "$work/repo/src" && run agents && printf '%s' "$rc:$err" >"$work/result" && cp "$work/out" "$work/agents")
+IFS= read -r -d '' result <"$work/result"
+IFS= read -r -d '' agents <"$work/agents"
+expect_eq "agents: status and stderr" "$result" $'1:error: 1 of 3 registrations of ov-mcp would not start\n'
+expect_match "agents: the vscode entry" "$agents" $'vscode \\(workspace scope\\): [^\n]*\n  varnetis: [^\n]*\n  ok: ov-mcp 0\\.1\\.0\n'
+expect_match "agents: the missing command" "$agents" $'problem: the command C:\\\\Tools\\\\ov-mcp\\.exe does not exist\n  fix: ov-mcp install cursor --global\n'
+expect_match "agents: Claude Desktop's path with a space" "$agents" \
+  $'varnetis: \'C:\\\\Program Files\\\\ov-mcp\\\\ov-mcp\\.exe\' serve\n  ok: ov-mcp 0\\.1\\.0\n  risk: Claude Desktop on Windows may start the command through cmd\\.exe /C'
+
 # At a console (wine makes one of a pseudo-terminal) the prompts read what was typed as UTF-8
 # whatever the console's code page, the secret without echo, and the output is UTF-8 too.
 run logout

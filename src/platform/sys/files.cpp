@@ -13,6 +13,12 @@ Result<std::string> ReadFile(const std::string& path) {
   return std::move(v->content);
 }
 
+Result<std::string> ReadFileLimited(const std::string& path, std::size_t limit) {
+  auto v = readVersion(path, limit);
+  if (!v) return Fail(v.error());
+  return std::move(v->content);
+}
+
 Result<FileVersion> ReadFileVersion(const std::string& path) {
   auto v = readVersion(path);
   if (!v && v.error().Is(kNotExist)) return FileVersion{};

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and writes, file facts, directory creation.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ inline constexpr const char* kNotExist = "sys.not-exist";
 inline constexpr const char* kChanged = "sys.changed";
 // The kind of the error that says a lock stayed taken for the whole wait.
 inline constexpr const char* kLocked = "sys.locked";
+// The kind of the error that says a file holds more than a reader takes.
+inline constexpr const char* kTooLarge = "sys.too-large";
 
 struct FileInfo {
   unsigned mode = 0;  // permission bits (the low twelve bits of the mode)
@@ -27,6 +30,10 @@ struct FileInfo {
 // with "not a regular file", without waiting on it or reading it. Errors carry the reason only
 // ("permission denied"); the caller names the path.
 Result<std::string> ReadFile(const std::string& path);
+
+// ReadFile for files that may be of any size: one larger than `limit` bytes is refused with
+// "larger than N bytes" (kind kTooLarge) as soon as the read passes the limit, unread beyond.
+Result<std::string> ReadFileLimited(const std::string& path, std::size_t limit);
 
 // Facts about a path, following symbolic links. A missing path is an error of kind kNotExist.
 Result<FileInfo> Stat(const std::string& path);

@@ -25,7 +25,7 @@ Result<std::string> realPath(const std::string& p) {
   return out;
 }
 
-Result<std::string> readAll(int fd) {
+Result<std::string> readAll(int fd, std::size_t limit) {
   std::string content;
   char buf[65536];
   for (;;) {
@@ -36,6 +36,7 @@ Result<std::string> readAll(int fd) {
     }
     if (n == 0) return content;
     content.append(buf, static_cast<std::size_t>(n));
+    if (content.size() > limit) return Fail(tooLarge(limit));
   }
 }
 
@@ -76,10 +77,10 @@ std::string joinDir(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-Result<FileVersion> readVersion(const std::string& path) {
+Result<FileVersion> readVersion(const std::string& path, std::size_t limit) {
   auto fd = openRegular(path);
   if (!fd) return Fail(fd.error());
-  auto content = readAll(fd->get());
+  auto content = readAll(fd->get(), limit);
   if (!content) return Fail(content.error());
   // The facts after the read: a write that lands during it shows as a later version.
   struct stat st {};

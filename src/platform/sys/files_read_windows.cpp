@@ -42,7 +42,7 @@ std::pair<std::string, std::string> splitLast(const std::string& p) {
 
 std::string joinDir(const std::string& dir, const std::string& name) { return path::Join({dir, name}); }
 
-Result<FileVersion> readVersion(const std::string& path) {
+Result<FileVersion> readVersion(const std::string& path, std::size_t limit) {
   const std::wstring wpath = Widen(path);
   Handle h(CreateFileW(wpath.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) {
@@ -62,6 +62,7 @@ Result<FileVersion> readVersion(const std::string& path) {
     if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) return Fail(WindowsError(GetLastError()));
     if (n == 0) break;
     v.content.append(buf, n);
+    if (v.content.size() > limit) return Fail(tooLarge(limit));
   }
   BY_HANDLE_FILE_INFORMATION bi{};
   if (!GetFileInformationByHandle(h.get(), &bi)) return Fail(WindowsError(GetLastError()));

@@ -1,6 +1,7 @@
 #pragma once
 // Private to src/platform/sys: what the file code of one system (files_read_*, files_lock_*,
 // files_replace_*) shares, and the steps that files.cpp builds the system-free parts from.
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -9,8 +10,11 @@
 
 namespace ovmcp::sys {
 
-// The file's content and version; a missing file is an error of kind kNotExist.
-Result<FileVersion> readVersion(const std::string& path);
+// The file's content and version; a missing file is an error of kind kNotExist, one of more than
+// `limit` bytes an error of kind kTooLarge, read no further.
+Result<FileVersion> readVersion(const std::string& path, std::size_t limit = std::string::npos);
+
+inline Error tooLarge(std::size_t limit) { return Error("larger than " + std::to_string(limit) + " bytes", kTooLarge); }
 
 // Makes one folder whose parent exists; the error is the system's reason alone.
 Result<void> makeDir(const std::string& dir, unsigned mode);

@@ -40,6 +40,9 @@ std::size_t volumeLength(std::string_view p) {
 #endif
 }
 
+// A cleaned path in the form names are compared in.
+std::string comparable(std::string_view p);
+
 }  // namespace
 
 std::string Clean(std::string_view p) {
@@ -124,6 +127,29 @@ bool IsAbs(std::string_view p) {
 #else
   return !p.empty() && p[0] == '/';
 #endif
+}
+
+namespace {
+
+std::string comparable(std::string_view p) {
+  std::string c = Clean(p);
+#ifdef _WIN32
+  for (auto& ch : c) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+#endif
+  return c;
+}
+
+}  // namespace
+
+bool Same(std::string_view a, std::string_view b) { return comparable(a) == comparable(b); }
+
+bool Within(std::string_view p, std::string_view dir) {
+  std::string d = comparable(dir);
+  if (d.back() != kSeparator) d += kSeparator;
+  const std::string c = comparable(p);
+  return c.size() > d.size() && c.starts_with(d);
 }
 
 Result<std::string> Abs(std::string_view p) {

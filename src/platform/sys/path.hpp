@@ -30,6 +30,13 @@ std::string Base(std::string_view p);
 
 bool IsAbs(std::string_view p);
 
+// Whether two paths name the same file by their text alone, as the system compares names: both
+// cleaned, and on Windows without regard to the case of ASCII letters.
+bool Same(std::string_view a, std::string_view b);
+
+// Whether `p` lies below the folder `dir`, by the same comparison (a folder is not below itself).
+bool Within(std::string_view p, std::string_view dir);
+
 // The path made absolute against the working directory, cleaned.
 Result<std::string> Abs(std::string_view p);
 

@@ -8,6 +8,7 @@ Usage:
   ov-mcp [command]
 
 Available Commands:
+  agents      List where ov-mcp is registered with agents and whether each entry would start
   completion  Generate the autocompletion script for the specified shell
   help        Help about any command
   install     Install ov-mcp into a supported MCP client config
@@ -34,7 +35,7 @@ for args in "" "-h" "--help" "help" "''" "--" "-"; do
 done
 for args in "install -h" "install --help" "help install" "doctor --help" "help status" "completion" \
             "completion bash -h" "help completion zsh" "version -h" "serve --help" "login -h" "logout -h" \
-            "toolsets -h"; do
+            "toolsets -h" "agents --help"; do
   eval "run $args"
   expect_eq "ov-mcp $args: status" "$rc" 0
   expect_eq "ov-mcp $args: stderr" "$err" ""

@@ -238,5 +238,38 @@ expect_eq "opencode with a choice: file" "$REPLY" '{
 }
 '
 
+# agents: where ov-mcp is registered and whether each entry would start (this binary answers
+# `version`; a path that is gone does not); it changes no file.
+export HOME="$work/agents-home"
+mkdir -p "$HOME" "$work/agents-repo/.git"
+cd "$work/agents-repo" || exit 1
+run agents
+expect_eq "agents with nothing registered: status and stderr" "$rc:$err" "0:"
+[[ $out == "ov-mcp is not registered with any agent, in this workspace or for this user."$'\n'* ]] ||
+  fail "agents with nothing registered: $out"
+run install cursor --enable-writes
+run install copilot --command "$work/gone/ov-mcp"
+before=$(cat .cursor/mcp.json "$HOME/.copilot/mcp-config.json")
+run agents
+expect_eq "agents: status" "$rc" 1
+expect_eq "agents: stderr" "$err" $'error: 1 of 2 registrations of ov-mcp would not start\n'
+expect_eq "agents: stdout" "$out" "cursor (workspace scope): $work/agents-repo/.cursor/mcp.json
+  varnetis: $bin serve --enable-writes
+  ok: ov-mcp 0.1.0
+
+copilot (user scope): $HOME/.copilot/mcp-config.json
+  varnetis: $work/gone/ov-mcp serve
+  problem: the command $work/gone/ov-mcp does not exist
+  fix: ov-mcp install copilot
+  or remove it: ov-mcp uninstall copilot
+
+"
+expect_eq "agents: the config files afterwards" "$(cat .cursor/mcp.json "$HOME/.copilot/mcp-config.json")" "$before"
+run install copilot
+run agents --json
+expect_eq "agents --json once mended: status and stderr" "$rc:$err" "0:"
+[[ $out == '[{"agent":"cursor",'*'"ok":true,'*'{"agent":"copilot",'*'"ok":true,'*$'}]\n' ]] ||
+  fail "agents --json once mended: $out"
+
 report_failures
 echo "install end-to-end: all checks passed"

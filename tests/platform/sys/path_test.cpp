@@ -49,6 +49,16 @@ TEST(Path, DirAndBase) {
   }
 }
 
+TEST(Path, SameAndWithinCompareCleanedPaths) {
+  EXPECT_TRUE(Same("/a/b/../c/", "/a/c"));
+  EXPECT_FALSE(Same("/a/c", "/a/cd"));
+  const std::vector<std::tuple<std::string, std::string, bool>> within = {
+      {"/w/bin/ov-mcp", "/w", true}, {"/w/./x", "/w/", true}, {"/w", "/w", false},
+      {"/wx/ov-mcp", "/w", false},   {"/x", "/", true},       {"/w/../x", "/w", false},
+  };
+  for (const auto& [p, dir, want] : within) EXPECT_EQ(Within(p, dir), want) << p << " in " << dir;
+}
+
 TEST(Path, AbsJoinsTheWorkingDirectory) {
   EXPECT_FALSE(IsAbs("x/y"));
   const auto abs = Abs("x/../y");
@@ -82,6 +92,9 @@ TEST(WindowsPath, VolumesAndBothSeparators) {
     EXPECT_EQ(Base(p), base) << p;
   }
   EXPECT_EQ(Join({"C:\\Users\\u", "AppData/Roaming", "Code"}), "C:\\Users\\u\\AppData\\Roaming\\Code");
+  // Claude Code writes its project keys on Windows as "C:/Users/u/project".
+  EXPECT_TRUE(Same("C:/Users/U/Project", "c:\\users\\u\\project"));
+  EXPECT_TRUE(Within("C:\\Work\\Repo\\ov-mcp.exe", "c:/work/repo"));
 }
 
 TEST(WindowsPath, OnlyAPathWithADriveAndARootOrAShareIsAbsolute) {

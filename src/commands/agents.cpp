@@ -1,0 +1,216 @@
+// `ov-mcp agents`: where this program is registered with the agents, and whether each entry
+// would start.
+#include <chrono>
+#include <ostream>
+#include <sstream>
+
+#include "build_config.hpp"
+#include "commands/commands.hpp"
+#include "commands/parallel_flag.hpp"
+#include "commands/tool_selection.hpp"
+#include "install/agents.hpp"
+#include "install/delegate.hpp"
+#include "install/registration_check.hpp"
+#include "install/registrations.hpp"
+#include "platform/cli/args.hpp"
+#include "platform/cli/flags.hpp"
+#include "platform/json/json.hpp"
+#include "platform/sys/env.hpp"
+#include "platform/text/quote.hpp"
+
+namespace ovmcp::commands {
+namespace {
+
+using install::Registration;
+
+// These flags as serve reads them: its parser, then the checks it makes of their values before
+// it serves.
+Result<cli::ParsedArgs> serveReads(const cli::Command& serve, const std::vector<std::string>& flags) {
+  auto parsed = cli::ParseArgs(serve, flags);
+  if (!parsed) return parsed;
+  std::istringstream in;
+  std::ostringstream out;
+  const cli::Invocation inv{parsed->positional, parsed->given, {in, out, out}, Context(), parsed->values};
+  if (auto selection = readSelection(inv); !selection) return Fail(selection.error());
+  if (auto parallel = parallelCalls(inv); !parallel) return Fail(parallel.error());
+  return parsed;
+}
+
+// What serve would refuse in a registered command line (the words after the program), read by
+// serve's own definition in the command tree.
+std::optional<std::string> serveRefuses(const cli::Command& root, const std::vector<std::string>& args) {
+  const cli::Command* serve = cli::FindChild(root, "serve");
+  if (args.empty() || cli::FindChild(root, args.front()) != serve) {
+    return std::string("its arguments do not start with serve, so ov-mcp does not run the MCP server");
+  }
+  auto read = serveReads(*serve, {args.begin() + 1, args.end()});
+  if (!read) return "serve refuses its arguments: " + read.error().message();
+  if (read->help) return std::string("its arguments make serve print its help instead of serving");
+  return std::nullopt;
+}
+
+// The registered serve flags that install takes too and serve accepts, so that installing
+// again keeps the choice that was made and drops what serve refused.
+std::vector<std::string> keptFlags(const cli::Command& root, const std::vector<std::string>& args) {
+  const cli::Command* serve = cli::FindChild(root, "serve");
+  const cli::Command* install = cli::FindChild(root, "install");
+  std::vector<std::string> kept;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!a.starts_with("--") || cli::FindFlag(*serve, a) == nullptr || cli::FindFlag(*install, a) == nullptr) {
+      continue;
+    }
+    std::vector<std::string> tried = kept;
+    tried.push_back(a);
+    if (cli::TakesNextValue(*serve, a) && i + 1 < args.size()) tried.push_back(args[++i]);
+    std::vector<std::string> line{"serve"};
+    line.insert(line.end(), tried.begin(), tried.end());
+    if (!serveRefuses(root, line)) kept = std::move(tried);
+  }
+  return kept;
+}
+
+// `ov-mcp install ...` or `ov-mcp uninstall ...` for the registration's agent, scope and name.
+std::vector<std::string> agentCommand(std::string_view verb, const Registration& r) {
+  std::vector<std::string> words{"ov-mcp", std::string(verb), r.agent};
+  const install::Agent* agent = install::FindAgent(r.agent);
+  if (agent->workspaceScope && r.scope == "user") words.emplace_back("--global");
+  if (agent->takesScope) words.insert(words.end(), {"--scope", r.scope});
+  if (r.name != "varnetis") words.push_back("--name=" + r.name);
+  return words;
+}
+
+std::string shown(std::vector<std::string> words, const Registration& r) {
+  std::string line = install::shellJoin(words);
+  if (!r.runIn.empty()) line += " (in " + r.runIn + ")";
+  return line;
+}
+
+struct Finding {
+  Registration r;
+  install::Verdict verdict;
+  std::string fix;     // installs the entry again with this program; "" when none applies
+  std::string remove;  // removes the entry; "" when none applies
+};
+
+Finding judge(const Registration& r, install::RegistrationChecker& checker, const cli::Command& root) {
+  Finding f{r, {}, {}, {}};
+  // A file that cannot be read, or an entry that names no program: only a person can tell
+  // what it should hold.
+  if (r.name.empty() || !r.command) {
+    f.verdict.problem = r.problem;
+    return f;
+  }
+  f.verdict = checker.Check(r);
+  if (f.verdict.ok && f.verdict.risk.empty()) return f;
+  auto words = agentCommand("install", r);
+  if (install::FindAgent(r.agent)->delegated()) words.emplace_back("--force");
+  for (auto& flag : keptFlags(root, r.args)) words.push_back(std::move(flag));
+  f.fix = shown(words, r);
+  if (!f.verdict.ok) f.remove = shown(agentCommand("uninstall", r), r);
+  return f;
+}
+
+json::Value textOrNull(const std::string& s) { return s.empty() ? json::Value() : json::Value(s); }
+
+json::Value toJSON(const Finding& f) {
+  const Registration& r = f.r;
+  json::Value args;
+  if (!r.name.empty()) args = r.args;
+  return {
+      {"agent", r.agent},
+      {"scope", r.scope},
+      {"config", textOrNull(r.config)},
+      {"name", textOrNull(r.name)},
+      {"command", r.command ? json::Value(*r.command) : json::Value()},
+      {"args", std::move(args)},
+      {"ok", f.verdict.ok},
+      {"problem", textOrNull(f.verdict.problem)},
+      {"version", textOrNull(f.verdict.version)},
+      {"risk", textOrNull(f.verdict.risk)},
+      {"fix", textOrNull(f.fix)},
+      {"remove", textOrNull(f.remove)},
+  };
+}
+
+void writeText(std::ostream& out, const Finding& f) {
+  const Registration& r = f.r;
+  out << r.agent << " (" << r.scope << " scope): " << Visible(r.config.empty() ? "?" : r.config) << "\n";
+  if (!r.name.empty()) {
+    std::string line = "(the command is not a text)";
+    if (r.command) {
+      std::vector<std::string> words{*r.command};
+      words.insert(words.end(), r.args.begin(), r.args.end());
+      line = install::shellJoin(words);
+    }
+    out << "  " << Visible(r.name) << ": " << Visible(line) << "\n";
+  }
+  if (f.verdict.ok) out << "  ok: ov-mcp " << f.verdict.version << "\n";
+  if (!f.verdict.problem.empty()) out << "  problem: " << Visible(f.verdict.problem) << "\n";
+  if (!f.verdict.risk.empty()) out << "  risk: " << f.verdict.risk << "\n";
+  if (!f.fix.empty()) out << "  fix: " << Visible(f.fix) << "\n";
+  if (!f.remove.empty()) out << "  or remove it: " << Visible(f.remove) << "\n";
+  if (r.name.empty() || !r.command) out << "  mend it by hand: ov-mcp leaves the file as it is\n";
+  out << "\n";
+}
+
+}  // namespace
+
+cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
+  cli::Command c;
+  c.use = "agents";
+  c.shortHelp = "List where ov-mcp is registered with agents and whether each entry would start";
+  c.longHelp =
+      "List every registration of ov-mcp in the config of each supported agent, for this workspace\n"
+      "and for the user, and whether each would start: the command exists and runs, it is ov-mcp\n"
+      "in this version (it answers `version` within " +
+      std::to_string(versionWait.count() / 1000) +
+      " seconds), and serve takes its arguments. A\n"
+      "broken entry comes with the `ov-mcp install` that mends it and the `ov-mcp uninstall` that\n"
+      "removes it.\n"
+      "\n"
+      "Supported agents: " +
+      install::AgentList() +
+      "\n"
+      "\n"
+      "Only reads: no config file is changed and no agent's CLI is run. A config that cannot be read\n"
+      "or parsed is reported and left as it is. A program that a workspace's own config registers\n"
+      "from inside that workspace is not run.\n"
+      "\n"
+      "Exits with status 1 when any registration would not start.";
+  c.flags = {cli::Flag::Switch("json", "Print the registrations as a JSON array")};
+  c.action = [versionWait](cli::Invocation& inv) -> Result<void> {
+    const cli::Command root = rootCmd();
+    install::RegistrationChecker checker({
+        .versionWait = versionWait,
+        .argsProblem = [&root](const std::vector<std::string>& args) { return serveRefuses(root, args); },
+        .os = std::string(sys::OSName()),
+        .version = std::string(build::kVersion),
+    });
+    std::vector<Finding> findings;
+    for (const auto& r : install::FindRegistrations({})) findings.push_back(judge(r, checker, root));
+    std::size_t broken = 0;
+    for (const auto& f : findings) broken += f.verdict.ok ? 0 : 1;
+
+    if (inv.Bool("json")) {
+      json::Value list = json::Value::array();
+      for (const auto& f : findings) list.push_back(toJSON(f));
+      inv.streams.out << json::EncodeCompact(list) << "\n";
+    } else if (findings.empty()) {
+      inv.streams.out << "ov-mcp is not registered with any agent, in this workspace or for this user.\n"
+                      << "Register it with: ov-mcp install <agent>   (" << install::AgentList() << ")\n";
+    } else {
+      for (const auto& f : findings) writeText(inv.streams.out, f);
+      if (broken == 0) inv.streams.out << "Every registration would start.\n";
+    }
+    inv.streams.out.flush();
+    if (broken == 0) return {};
+    return Fail(std::to_string(broken) + " of " + std::to_string(findings.size()) +
+                (findings.size() == 1 ? " registration" : " registrations") + " of ov-mcp would not start");
+  };
+  return c;
+}
+
+cli::Command agentsCmd() { return agentsCmd(std::chrono::seconds(5)); }
+
+}  // namespace ovmcp::commands
