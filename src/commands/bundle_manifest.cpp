@@ -8,6 +8,7 @@
 #include "build_config.hpp"
 #include "credstore/credentials.hpp"
 #include "credstore/environment.hpp"
+#include "mcpcore/result_budget.hpp"
 #include "mcpcore/toolsets/toolsets.hpp"
 #include "platform/sys/env.hpp"
 
@@ -15,6 +16,8 @@ namespace ovmcp::commands {
 namespace {
 
 using mcpcore::toolsets::Catalogue;
+
+constexpr std::size_t kBundleResultTokens = 20000;
 
 json::Value setting(std::string type, std::string title, std::string description) {
   return {{"type", std::move(type)}, {"title", std::move(title)}, {"description", std::move(description)}};
@@ -40,8 +43,17 @@ json::Value userConfig() {
       setting("string", "Toolsets",
               "\"all\", or the areas of the API to offer, separated by commas: " + names + ". Empty stops the server.");
   toolsets["default"] = std::string(mcpcore::toolsets::kAll);
-  return {
-      {"client_id", clientID}, {"client_secret", secret}, {"host", host}, {"writes", writes}, {"toolsets", toolsets}};
+  // A chat app keeps every result in the conversation: results held to a budget by default.
+  json::Value budget =
+      setting("number", "Result size limit",
+              "The most tokens one tool result may take: a list page too large comes with fewer "
+              "records, anything else too large is cut with a note. From " +
+                  std::to_string(mcpcore::kMinResultTokens) + " to " + std::to_string(mcpcore::kMaxResultTokens) + ".");
+  budget["default"] = kBundleResultTokens;
+  budget["min"] = mcpcore::kMinResultTokens;
+  budget["max"] = mcpcore::kMaxResultTokens;
+  return {{"client_id", clientID}, {"client_secret", secret}, {"host", host},
+          {"writes", writes},      {"toolsets", toolsets},    {"max_result_tokens", budget}};
 }
 
 // Every tool, in name order as tools/list gives them.
@@ -49,8 +61,8 @@ json::Value tools() {
   std::vector<std::pair<std::string, std::string>> named;
   for (const auto& route : Catalogue()) {
     const auto tool = route.NewTool();
-    named.emplace_back(tool.name,
-                       !route.ReadOnlyHint ? tool.description + " (Offered when changes are allowed.)" : tool.description);
+    named.emplace_back(
+        tool.name, !route.ReadOnlyHint ? tool.description + " (Offered when changes are allowed.)" : tool.description);
   }
   std::ranges::sort(named);
   json::Value out = json::Value::array();
@@ -66,7 +78,9 @@ json::Value BundleManifest() {
   const std::string platform = windows ? "win32" : std::string(sys::OSName());
   json::Value mcpConfig{
       {"command", "${__dirname}/" + program},
-      {"args", {"serve", "--enable-writes=${user_config.writes}", "--toolsets=${user_config.toolsets}"}},
+      {"args",
+       {"serve", "--enable-writes=${user_config.writes}", "--toolsets=${user_config.toolsets}",
+        "--max-result-tokens=${user_config.max_result_tokens}"}},
       {"env",
        {{credstore::kEnvClientID, "${user_config.client_id}"},
         {credstore::kEnvClientSecret, "${user_config.client_secret}"},

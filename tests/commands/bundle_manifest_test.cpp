@@ -89,6 +89,10 @@ TEST(BundleManifest, TheDesktopAppsSettingsStartServeWithTheToolsTheyName) {
                                                            "PeopleTeamTree", "PersonAppsList"}));
   // An empty host is the default host, as OVMCP_HOST="" means.
   EXPECT_EQ(servedTools(emptyHost), reads);
+  // Results are held to a budget in the app, any the setting allows.
+  json::Value largest = kCredentials;
+  largest["max_result_tokens"] = manifest()["user_config"]["max_result_tokens"]["max"];
+  EXPECT_EQ(servedTools(largest), reads);
 }
 
 TEST(BundleManifest, NoSettingCanReachServeUnfilled) {
