@@ -38,7 +38,10 @@ cli::Command serveCmd(CredentialEnv env) {
     if (!parallel) return Fail(parallel.error());
     auto loaded = credstore::LoadFromEnvironmentOrStore(*env.keyring, env.lookupEnv);
     if (!loaded) return Fail(loaded.error());
-    auto provider = auth::Provider(inv.ctx, loaded->record, env.auth);
+    auth::Options authOptions = env.auth;
+    // A call that is cancelled, or stopped by a signal, need not wait for a token request.
+    if (*parallel > 1) authOptions.waiting = oauth2::Waiting::UntilCallerEnds;
+    auto provider = auth::Provider(inv.ctx, loaded->record, authOptions);
     if (!provider) return Fail(provider.error());
     auto server = mcpcore::NewServer(build::kVersion);
 
