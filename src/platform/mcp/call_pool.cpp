@@ -17,7 +17,8 @@ Result<void> CallPool::Start(ToolCall&& call) {
   std::string key = json::EncodeCompact(call.id);
   if (calls_.contains(key)) {
     lock.unlock();
-    return replies_.Write(ErrorReply(call.id, kInvalidRequest, "request id " + key + " is already in use by a running call"));
+    return replies_.Write(
+        ErrorReply(call.id, kInvalidRequest, "request id " + key + " is already in use by a running call"));
   }
   auto job = std::make_shared<Job>();
   job->key = key;

@@ -66,7 +66,7 @@ class CallPool {
   const std::size_t limit_;
 
   std::mutex mu_;
-  sys::Condition changed_;  // a call answered or dropped, or room in the queue
+  sys::Condition changed_;               // a call answered or dropped, or room in the queue
   std::map<std::string, JobPtr> calls_;  // running and queued, by key
   std::deque<JobPtr> queue_;
   std::size_t running_ = 0;  // slots taken

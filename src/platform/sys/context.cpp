@@ -63,10 +63,12 @@ void wakeEnded() {
   }
   for (const auto& e : due) {
     e->wake();
-    std::lock_guard lock(r.mu);
-    e->running = false;
+    {
+      std::lock_guard lock(r.mu);
+      e->running = false;
+    }
+    r.changed.notify_all();  // a Stop() may wait for this one
   }
-  if (!due.empty()) r.changed.notify_all();
 }
 
 // Sleeps until the earliest deadline among the watches, and wakes those it ends.
