@@ -228,7 +228,9 @@ TEST_F(ParallelTest, ACallWithTheIdOfARunningCallIsRefusedAndTheFirstRunsOn) {
 
 TEST_F(ParallelTest, WithEverySlotTakenACancelFreesItsSlotForAQueuedCallAndAPingIsAnsweredAtOnce) {
   Session s(server, 2);
-  s.Send(call("1", "a") + call("2", "b") + call("3", "c") + cancel("1") + ping("4"));
+  s.Send(call("1", "a") + call("2", "b") + call("3", "c"));
+  gates.WaitStarted(2);  // a call cancelled before its handler runs never reaches its gate
+  s.Send(cancel("1") + ping("4"));
   EXPECT_EQ(s.Next(), pong("4"));
   gates.WaitStopped("a");
   gates.WaitStarted(3);  // call 3 has call 1's slot
