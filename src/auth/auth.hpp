@@ -23,6 +23,9 @@ inline constexpr std::chrono::seconds kRequestTimeout{30};
 struct Options {
   oauth2::Clock clock;
   std::shared_ptr<http::Transport> base;
+  // How a request waits for a token request made for another: serve with parallel calls lets
+  // each call give up when it ends.
+  oauth2::Waiting waiting = oauth2::Waiting::WholeRequest;
 
   oauth2::Clock clockOrSystem() const;
   std::shared_ptr<http::Transport> baseOrDefault() const;

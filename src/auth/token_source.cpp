@@ -20,10 +20,10 @@ Result<std::shared_ptr<oauth2::TokenSource>> TokenSource(const Context& ctx, con
   auto cfg = config(record);
   if (!cfg) return Fail(cfg.error());
   const auto clock = options.clockOrSystem();
-  auto fetch = [client = tokenHTTPClient(ctx, options), ctx, cfg = *cfg, clock] {
-    return oauth2::RequestToken(client, ctx, cfg, clock);
+  auto fetch = [client = tokenHTTPClient(ctx, options), cfg = *cfg, clock](const Context& bound) {
+    return oauth2::RequestToken(client, bound, cfg, clock);
   };
-  return std::make_shared<oauth2::ReuseTokenSource>(std::move(fetch), clock);
+  return std::make_shared<oauth2::ReuseTokenSource>(std::move(fetch), clock, ctx, options.waiting);
 }
 
 Result<http::Client> HTTPClient(const Context& ctx, const credstore::Credentials& record, const Options& options) {

@@ -17,7 +17,7 @@ Transport::Transport(std::shared_ptr<oauth2::TokenSource> source, std::shared_pt
 Result<http::Response> Transport::RoundTrip(const http::Request& req) {
   // The token belongs to the API host only: a redirect elsewhere gets no credentials.
   if (!req.sendCredentials) return base_->RoundTrip(req);
-  auto token = source_->GetToken();
+  auto token = source_->GetToken(req.ctx);
   if (!token) return Fail(token.error());
   http::Request copy = req;
   copy.headers.Set("Authorization", authorizationScheme(token->TokenType) + " " + token->AccessToken);

@@ -45,7 +45,10 @@ cli::Command serveCmd(CredentialDeps deps) {
     if (!budget) return Fail(budget.error());
     auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv);
     if (!loaded) return Fail(loaded.error());
-    auto provider = auth::Provider(inv.ctx, loaded->record, deps.auth);
+    auth::Options authOptions = deps.auth;
+    // A call that is cancelled, or stopped by a signal, need not wait for a token request.
+    if (*parallel > 1) authOptions.waiting = oauth2::Waiting::UntilCallerEnds;
+    auto provider = auth::Provider(inv.ctx, loaded->record, authOptions);
     if (!provider) return Fail(provider.error());
     auto server = mcpcore::NewServer(build::kVersion);
 

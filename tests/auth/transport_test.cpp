@@ -48,7 +48,7 @@ const credstore::Credentials kLocal{"id", "secret", "http://127.0.0.1:9", true};
 class FixedSource : public oauth2::TokenSource {
  public:
   explicit FixedSource(Result<oauth2::Token> t) : token(std::move(t)) {}
-  Result<oauth2::Token> GetToken() override { return token; }
+  Result<oauth2::Token> GetToken(const Context&) override { return token; }
   Result<oauth2::Token> token;
 };
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <set>
 #include <thread>
@@ -9,7 +13,9 @@
 #include "mcpcore/tools/read_routes.hpp"
 #include "platform/json/json.hpp"
 #include "platform/mcp/stdio.hpp"
+#include "platform/sys/condition.hpp"
 #include "support/fake_api.hpp"
+#include "support/local_server.hpp"
 #include "support/pipes.hpp"
 
 namespace ovmcp::commands {
@@ -230,6 +236,47 @@ TEST(ServeParallel, CallsStartingTogetherShareOneTokenAndAtMostNConnections) {
   EXPECT_LE(api.Connections(), kParallel);
   EXPECT_EQ(err.str(), "");
 }
+
+#ifndef _WIN32
+// With parallel calls, a signal ends serving at once while the token request hangs: the call
+// waiting for it gives up, and so does the request once nobody waits for it.
+TEST(ServeParallel, ASignalEndsServingWhileTheTokenRequestHangs) {
+  std::mutex mu;
+  sys::Condition changed;
+  bool arrived = false, released = false;
+  httplib::Server tokens;
+  tokens.Post("/connect/token", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(mu);
+    arrived = true;
+    changed.NotifyAll();
+    changed.Wait(lock, Context().WithTimeout(std::chrono::minutes(1)), [&] { return released; });
+    res.status = 503;
+  });
+  std::optional<testsupport::LocalServer> running(tokens);
+  auto store = std::make_shared<keyring::MemoryStore>();
+  const std::string origin = "http://127.0.0.1:" + std::to_string(running->port());
+  ASSERT_TRUE(credstore::Save(*store, {"serve-client", kCanary, origin, true}));
+
+  testsupport::CommandRun run;
+  std::thread serving([&] {
+    run = runCommand(serveCmd(testsupport::testDeps(store)), {{"parallel", "2"}},
+                     call(1, "tools/call", R"({"name":"ApplicationsList"})"));
+  });
+  {
+    std::unique_lock lock(mu);
+    changed.Wait(lock, [&] { return arrived; });
+  }
+  kill(getpid(), SIGTERM);
+  serving.join();
+  {
+    std::lock_guard lock(mu);
+    released = true;
+    changed.NotifyAll();
+  }
+  EXPECT_EQ(run.outcome(), "context canceled");
+  EXPECT_EQ(run.out, "");
+}
+#endif
 
 }  // namespace
 }  // namespace ovmcp::commands

@@ -1,7 +1,10 @@
 #include "platform/mcp/server.hpp"
 
+#include <exception>
 #include <mutex>
+#include <variant>
 
+#include "platform/mcp/envelope.hpp"
 #include "platform/mcp/messages.hpp"
 #include "platform/text/base64.hpp"
 #include "platform/text/quote.hpp"
@@ -61,12 +64,6 @@ Reply toolResultReply(const json::Value& id, CallToolResult&& r) {
                std::move(r.text), std::move(tail));
 }
 
-Accepted answer(Reply reply) {
-  Accepted a;
-  a.reply = std::move(reply);
-  return a;
-}
-
 }  // namespace
 
 std::string Reply::Line() const {
@@ -119,67 +116,33 @@ std::optional<Reply> Server::HandleParts(const Context& ctx, std::string_view li
 }
 
 Accepted Server::Accept(std::string_view line) {
-  auto parsed = json::Parse(line);
-  if (!parsed) {
-    // Well-formed, but with a number no message member can hold.
-    if (parsed.error().Is(json::kNumberOutOfRange))
-      return answer(ErrorReply(nullptr, kParseError, "Failed to parse message"));
-    return answer(ErrorReply(nullptr, kParseError, "Parse error"));
-  }
-  json::Value& msg = *parsed;
-  if (!msg.is_object() && !msg.is_null()) return answer(ErrorReply(nullptr, kParseError, "Failed to parse message"));
+  auto envelope = DecodeEnvelope(line);
+  if (auto* request = std::get_if<RequestMessage>(&envelope)) return Dispatch(*request);
+  return std::move(std::get<Accepted>(envelope));
+}
 
-  const json::Value* version = Member(msg, "jsonrpc");
-  const json::Value* method = Member(msg, "method");
-  const json::Value* idMember = Member(msg, "id");
-  const json::Value* result = Member(msg, "result");
-  auto wrongType = [](const json::Value* v) { return v != nullptr && !v->is_null() && !v->is_string(); };
-  // An id is a string or a (finite) number; true, false, an array or an object is none.
-  const bool badId = idMember != nullptr && !idMember->is_null() && !idMember->is_string() &&
-                     (!idMember->is_number() || HasNonFinite(*idMember));
-  if (wrongType(version) || wrongType(method) || badId || (result && HasNonFinite(*result))) {
-    return answer(ErrorReply(nullptr, kParseError, "Failed to parse message"));
-  }
-  const json::Value id = idMember != nullptr ? *idMember : json::Value();
-  if (version == nullptr || !version->is_string() || version->get_ref<const std::string&>() != "2.0") {
-    return answer(ErrorReply(id, kInvalidRequest, "Invalid JSON-RPC version"));
-  }
-
-  const std::string name = method != nullptr && method->is_string() ? method->get<std::string>() : std::string();
-  if (id.is_null()) {
-    // A notification. None has a handler here, so each is dropped once it decodes; a loop
-    // that can stop a running call is told which one a cancellation names.
-    const json::Value* params = Member(msg, "params");
-    if (params != nullptr && !params->is_null() && (!params->is_object() || HasNonFinite(*params))) {
-      return answer(ErrorReply(nullptr, kParseError, "Failed to parse notification"));
-    }
-    Accepted none;
-    if (name == "notifications/cancelled" && params != nullptr && params->is_object()) {
-      const json::Value* requestId = Member(*params, "requestId");
-      if (requestId != nullptr && (requestId->is_string() || requestId->is_number())) none.cancel = *requestId;
-    }
-    return none;
-  }
-  if (result != nullptr && !result->is_null()) return {};  // a reply to us; we ask nothing
-
-  if (name == "initialize") return answer(HandleInitialize(id, msg));
+Accepted Server::Dispatch(const RequestMessage& req) {
+  const json::Value& id = req.id;
+  const json::Value& msg = req.msg;
+  const std::string& name = req.method;
+  if (name == "initialize") return Answer(HandleInitialize(id, msg));
   if (name == "ping") {
     const json::Value* params = Member(msg, "params");
     auto bad = paramsMismatch(params, "PingRequest", "mcp.RequestParams");
     if (!bad && params != nullptr && params->is_object()) bad = metaMismatch(params);
-    if (bad) return answer(ErrorReply(id, kInvalidRequest, unparsable(name, *bad)));
-    return answer(ResultReply(id, "{}"));
+    if (bad) return Answer(ErrorReply(id, kInvalidRequest, unparsable(name, *bad)));
+    return Answer(ResultReply(id, "{}"));
   }
-  if (name == "tools/list") return answer(HandleToolsList(id, msg));
+  if (name == "tools/list") return Answer(HandleToolsList(id, msg));
   if (name == "tools/call") return AcceptToolsCall(id, msg);
   if (name == "resources/list" || name == "resources/templates/list" || name == "resources/read") {
-    return answer(ErrorReply(id, kMethodNotFound, "resources not supported"));
+    return Answer(ErrorReply(id, kMethodNotFound, "resources not supported"));
   }
   if (name == "prompts/list" || name == "prompts/get") {
-    return answer(ErrorReply(id, kMethodNotFound, "prompts not supported"));
+    return Answer(ErrorReply(id, kMethodNotFound, "prompts not supported"));
   }
-  if (name == "logging/setLevel") return answer(ErrorReply(id, kMethodNotFound, "logging not supported"));
-  return answer(ErrorReply(id, kMethodNotFound, "Method " + name + " not found"));
+  if (name == "logging/setLevel") return Answer(ErrorReply(id, kMethodNotFound, "logging not supported"));
+  return Answer(ErrorReply(id, kMethodNotFound, "Method " + name + " not found"));
 }
 
 std::string Server::HandleInitialize(const json::Value& id, const json::Value& msg) {
@@ -266,14 +229,14 @@ Accepted Server::AcceptToolsCall(const json::Value& id, const json::Value& msg) 
     }
     if (!bad) bad = metaMismatch(params);
   }
-  if (bad) return answer(ErrorReply(id, kInvalidRequest, unparsable("tools/call", *bad)));
+  if (bad) return Answer(ErrorReply(id, kInvalidRequest, unparsable("tools/call", *bad)));
 
   {
     std::shared_lock lock(mu_);
     if (const auto it = tools_.find(call.request.name); it != tools_.end()) call.handler = it->second.handler;
   }
   if (!call.handler) {
-    return answer(ErrorReply(id, kInvalidParams, "tool '" + call.request.name + "' not found: tool not found"));
+    return Answer(ErrorReply(id, kInvalidParams, "tool '" + call.request.name + "' not found: tool not found"));
   }
   Accepted accepted;
   accepted.call = std::move(call);
@@ -281,7 +244,15 @@ Accepted Server::AcceptToolsCall(const json::Value& id, const json::Value& msg) 
 }
 
 Reply Server::RunCall(const Context& ctx, ToolCall&& call) {
-  auto result = call.handler(ctx, call.request);
+  Result<CallToolResult> result;
+  // A handler that throws fails like one that returns its error, and serving goes on.
+  try {
+    result = call.handler(ctx, call.request);
+  } catch (const std::exception& e) {
+    result = Fail(e.what());
+  } catch (...) {
+    result = Fail("tool handler failed");
+  }
   if (!result) return ErrorReply(call.id, kInternalError, result.error().message());
   return toolResultReply(call.id, std::move(*result));
 }

@@ -66,6 +66,8 @@ struct Accepted {
   std::optional<json::Value> cancel;  // notifications/cancelled: the requestId it names
 };
 
+struct RequestMessage;  // envelope.hpp
+
 class Server {
  public:
   // A server that declares the tools capability (listChanged true) and nothing else.
@@ -89,7 +91,8 @@ class Server {
   std::optional<Reply> HandleParts(const Context& ctx, std::string_view line);
 
   // HandleParts in two steps, for a loop that runs tool calls on other threads: Accept answers
-  // every message but a tool call, RunCall runs the call and gives its reply.
+  // every message but a tool call, RunCall runs the call and gives its reply (a handler that
+  // throws is answered as one that fails, with what() as the error's message).
   Accepted Accept(std::string_view line);
   static Reply RunCall(const Context& ctx, ToolCall&& call);
 
@@ -102,6 +105,8 @@ class Server {
     ToolHandler handler;
   };
 
+  // Answers a request by its method; a tools/call comes back as the call to run.
+  Accepted Dispatch(const RequestMessage& req);
   std::string HandleInitialize(const json::Value& id, const json::Value& msg);
   std::string HandleToolsList(const json::Value& id, const json::Value& msg);
   Accepted AcceptToolsCall(const json::Value& id, const json::Value& msg);

@@ -1,12 +1,9 @@
 #include "platform/mcp/stdio.hpp"
 
-#include <ctime>
 #include <iostream>
 
-#include "platform/json/json.hpp"
 #include "platform/mcp/loop.hpp"
 #include "platform/sys/large_stack.hpp"
-#include "platform/sys/local_time.hpp"
 
 namespace ovmcp::mcp {
 namespace {
@@ -43,38 +40,6 @@ class StreamWriter final : public LineWriter {
   std::ostream& out_;
 };
 
-// "2006/01/02 15:04:05 " in local time.
-std::string logPrefix() {
-  const std::tm tm = sys::LocalTime(std::time(nullptr));
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S ", &tm);
-  return buf;
-}
-
-// Replies go out through one buffer of this size, kept for the whole session.
-constexpr std::size_t kWriteBuffer = 64 * 1024;
-
-Result<void> serveLines(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer,
-                        std::ostream& errLog) {
-  std::string buf;
-  for (;;) {
-    if (auto err = ctx.Err()) return Fail(*err);
-    auto line = reader.Next();
-    if (!line) {
-      LogLine(errLog, "Error reading input: " + line.error().message());
-      return Fail(line.error());
-    }
-    if (!*line) return {};
-    if (auto reply = server.HandleParts(ctx, **line)) {
-      if (auto written = WriteReply(writer, *reply, buf); !written) {
-        Error e = Error::Wrap("failed to write response: ", written.error());
-        LogLine(errLog, "Error handling message: " + e.message());
-        return Fail(std::move(e));
-      }
-    }
-  }
-}
-
 // Messages are handled on a stack of known size: the JSON walks recurse as deep as the input
 // nests, and the main thread's stack may be small (1 MiB on Windows, or a low `ulimit -s`).
 Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWriter& writer, std::ostream& errLog,
@@ -82,36 +47,12 @@ Result<void> loop(Server& server, const Context& ctx, LineReader& reader, LineWr
   Result<void> result;
   sys::RunOnStack(sys::kDeepStackBytes, [&] {
     result = options.parallel > 1 ? ServeParallel(server, ctx, reader, writer, errLog, options.parallel)
-                                  : serveLines(server, ctx, reader, writer, errLog);
+                                  : ServeLines(server, ctx, reader, writer, errLog);
   });
   return result;
 }
 
 }  // namespace
-
-void LogLine(std::ostream& errLog, std::string_view text) {
-  std::string line = logPrefix();
-  line += text;
-  line += '\n';
-  errLog.write(line.data(), static_cast<std::streamsize>(line.size()));
-  errLog.flush();
-}
-
-// A reply that fits the buffer goes out in one write.
-Result<void> WriteReply(LineWriter& writer, const Reply& reply, std::string& buf) {
-  if (buf.capacity() < kWriteBuffer) buf.reserve(kWriteBuffer);
-  buf.assign(reply.head);
-  for (std::size_t from = 0; from < reply.text.size();) {
-    if (buf.size() + 6 > kWriteBuffer) {  // no room for the longest escape
-      if (auto written = writer.Write(buf); !written) return written;
-      buf.clear();
-    }
-    from = json::AppendEscapedUpTo(buf, reply.text, from, kWriteBuffer);
-  }
-  buf += reply.tail;
-  buf += '\n';
-  return writer.Write(buf);
-}
 
 Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, std::ostream& errLog,
                       const ServeOptions& options) {

@@ -18,12 +18,14 @@ namespace ovmcp::mcp {
 
 struct ServeOptions {
   // How many tools/call requests may run at the same time (1 to 16). With 1, lines are
-  // handled strictly one at a time as above. With more, calls run on worker threads while the
-  // loop answers every other message at once; each reply is written whole as soon as its call
-  // ends, so replies may come out of request order. A tools/call that finds every worker busy
-  // waits (and reading with it). notifications/cancelled naming a running call stops it and
-  // its reply is never sent; a tools/call reusing the id of a running call is refused
-  // (-32600). At end of input or on a signal, calls still running are stopped without a reply.
+  // handled strictly one at a time as above. With more, each call runs on a thread of its own
+  // while the loop answers every other message at once; each reply is written whole as soon
+  // as its call ends, so replies may come out of request order. Calls that find every slot
+  // taken wait in a queue of as many again; reading waits only while that queue is full.
+  // notifications/cancelled naming a queued call drops it, naming a running call stops it and
+  // gives its slot to the next queued call; neither is answered. A tools/call reusing the id
+  // of a running or queued call is refused (-32600). At end of input the running and queued
+  // calls are answered before serving ends; on a signal they are stopped without a reply.
   int parallel = 1;
 };
 

@@ -7,10 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -23,38 +21,11 @@
 namespace ovmcp::mcp {
 namespace {
 
-// A byte written to `w` wakes whoever polls or reads `r`. Without one (no descriptors left),
-// waits are not cut short; input still ends them.
-struct WakePipe {
-  sys::Fd r;
-  sys::Fd w;
-  WakePipe() {
-    int fds[2];
-    if (sys::OpenPipe(fds)) {
-      r.reset(fds[0]);
-      w.reset(fds[1]);
-    }
-  }
-  void Signal(char b = 1) const {
-    while (write(w.get(), &b, 1) < 0 && errno == EINTR) {
-    }
-  }
-};
-
 class FdReader final : public LineReader {
  public:
-  FdReader(int fd, Context ctx) : fd_(fd), ctx_(std::move(ctx)) {
-    // Wakes the poll below when the Context ends, whoever ends it.
-    watcher_ = std::thread([this] {
-      while (!ctx_.WaitFor(std::chrono::hours(24))) {
-      }
-      wake_.Signal();
-    });
-  }
-  ~FdReader() override {
-    ctx_.Cancel();
-    watcher_.join();
-  }
+  // The Context's end, whoever ends it, wakes the poll below.
+  FdReader(int fd, Context ctx) : fd_(fd), ctx_(std::move(ctx)), watch_(ctx_.OnDone([this] { wake_.Signal(); })) {}
+  ~FdReader() override { ctx_.Cancel(); }
 
   Result<std::optional<std::string>> Next() override {
     for (;;) {
@@ -88,8 +59,8 @@ class FdReader final : public LineReader {
  private:
   int fd_;
   Context ctx_;
-  WakePipe wake_;
-  std::thread watcher_;
+  sys::WakePipe wake_;
+  Context::Watch watch_;  // after wake_, which it writes to
   LineBuffer lines_;
   bool eof_ = false;
 };
@@ -138,7 +109,7 @@ std::unique_ptr<LineWriter> NewFdWriter(int fd) { return std::make_unique<FdWrit
 
 struct SignalScope::Impl {
   Context ctx;
-  WakePipe pipe;
+  sys::WakePipe pipe;
   std::thread thread;
   struct sigaction oldInt {
   }, oldTerm{}, oldPipe{};

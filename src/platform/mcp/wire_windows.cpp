@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
+#include "platform/sys/condition.hpp"
 #include "platform/sys/os_error.hpp"
 
 namespace ovmcp::mcp {
@@ -19,7 +21,8 @@ namespace {
 
 struct Shared {
   std::mutex mu;
-  std::condition_variable cv;
+  sys::Condition arrived;  // bytes, the end or an error
+  std::uint64_t reads = 0;
   LineBuffer lines;
   bool eof = false;
   std::optional<std::string> error;
@@ -44,7 +47,8 @@ class ThreadReader final : public LineReader {
         } else {
           s->lines.Append(chunk, n);
         }
-        s->cv.notify_all();
+        ++s->reads;
+        s->arrived.NotifyAll();
         if (!ok || n == 0) return;
       }
     }).detach();
@@ -57,9 +61,8 @@ class ThreadReader final : public LineReader {
       if (auto line = shared_->lines.TakeLine()) return line;
       if (shared_->eof) return std::optional<std::string>();
       if (shared_->error) return Fail(*shared_->error);
-      if (auto err = ctx_.Err()) return Fail(*err);
-      // The Context has no handle to wait on together with the buffer; look at it often.
-      shared_->cv.wait_for(lock, std::chrono::milliseconds(50));
+      const std::uint64_t seen = shared_->reads;
+      if (!shared_->arrived.Wait(lock, ctx_, [&] { return shared_->reads != seen; })) return Fail(*ctx_.Err());
     }
   }
 

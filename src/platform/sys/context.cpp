@@ -1,8 +1,11 @@
 #include "platform/sys/context.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace ovmcp {
 namespace {
@@ -16,6 +19,77 @@ std::mutex& waitMutex() {
 std::condition_variable& waitCond() {
   static std::condition_variable cv;
   return cv;
+}
+
+}  // namespace
+
+struct Context::Watch::Entry {
+  Context ctx;
+  std::function<void()> wake;
+  bool running = false;  // guarded by the registry's mutex
+  std::thread::id runner;
+};
+
+namespace {
+
+// The watches not yet called, process-wide: few are ever registered at once (one per wait in
+// progress), so every Cancel() looks at all of them. Never destroyed, because the timer thread
+// may outlive main().
+struct Registry {
+  std::mutex mu;
+  std::condition_variable changed;  // a watch added or withdrawn, or a wake has returned
+  std::vector<std::shared_ptr<Context::Watch::Entry>> waiting;
+  bool timer = false;
+};
+Registry& registry() {
+  static auto* r = new Registry;
+  return *r;
+}
+
+// Calls the wake of every watch whose context has ended, outside the registry's lock.
+void wakeEnded() {
+  Registry& r = registry();
+  std::vector<std::shared_ptr<Context::Watch::Entry>> due;
+  {
+    std::lock_guard lock(r.mu);
+    const auto ended =
+        std::stable_partition(r.waiting.begin(), r.waiting.end(), [](const auto& e) { return !e->ctx.Done(); });
+    for (auto it = ended; it != r.waiting.end(); ++it) {
+      (*it)->running = true;
+      (*it)->runner = std::this_thread::get_id();
+      due.push_back(std::move(*it));
+    }
+    r.waiting.erase(ended, r.waiting.end());
+  }
+  for (const auto& e : due) {
+    e->wake();
+    {
+      std::lock_guard lock(r.mu);
+      e->running = false;
+    }
+    r.changed.notify_all();  // a Stop() may wait for this one
+  }
+}
+
+// Sleeps until the earliest deadline among the watches, and wakes those it ends.
+void timerLoop() {
+  Registry& r = registry();
+  std::unique_lock lock(r.mu);
+  for (;;) {
+    std::optional<Context::Clock::time_point> next;
+    for (const auto& e : r.waiting) {
+      if (const auto d = e->ctx.Deadline(); d && (!next || *d < *next)) next = d;
+    }
+    if (!next) {
+      r.changed.wait(lock);
+    } else if (Context::Clock::now() < *next) {
+      r.changed.wait_until(lock, *next);
+    } else {
+      lock.unlock();
+      wakeEnded();
+      lock.lock();
+    }
+  }
 }
 
 }  // namespace
@@ -49,6 +123,7 @@ void Context::Cancel() const {
     state_->canceled.store(true);
   }
   waitCond().notify_all();
+  wakeEnded();
 }
 
 std::optional<Error> Context::Err() const {
@@ -87,6 +162,48 @@ bool Context::WaitFor(Clock::duration max) const {
     if (waitCond().wait_until(lock, until) == std::cv_status::timeout) break;
   }
   return Done();
+}
+
+Context::Watch Context::OnDone(std::function<void()> wake) const {
+  auto entry = std::make_shared<Watch::Entry>();
+  entry->ctx = *this;
+  entry->wake = std::move(wake);
+  {
+    Registry& r = registry();
+    std::lock_guard lock(r.mu);
+    // Checked under the lock: a Cancel() from now on finds the entry.
+    if (!Done()) {
+      r.waiting.push_back(entry);
+      if (Deadline() && !r.timer) {
+        r.timer = true;
+        std::thread(timerLoop).detach();
+      }
+      r.changed.notify_all();
+      Watch watch;
+      watch.entry_ = std::move(entry);
+      return watch;
+    }
+  }
+  entry->wake();
+  return Watch();
+}
+
+Context::Watch& Context::Watch::operator=(Watch&& other) noexcept {
+  if (this != &other) {
+    Stop();
+    entry_ = std::move(other.entry_);
+  }
+  return *this;
+}
+
+void Context::Watch::Stop() {
+  if (!entry_) return;
+  Registry& r = registry();
+  std::unique_lock lock(r.mu);
+  std::erase(r.waiting, entry_);
+  r.changed.wait(lock, [&] { return !entry_->running || entry_->runner == std::this_thread::get_id(); });
+  lock.unlock();
+  entry_.reset();
 }
 
 }  // namespace ovmcp

@@ -3,6 +3,7 @@
 // reads of standard input, waits for child processes. Children see their parents' ends; a
 // copy shares the same state. Cheap to copy.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,28 @@ class Context {
 
   // Blocks until the context ends or `max` has passed; true when it ended.
   bool WaitFor(Clock::duration max) const;
+
+  // What OnDone returns. Destroying it (or Stop) withdraws the call, and waits for it when it
+  // is running on another thread, so that what `wake` uses may go right after.
+  class Watch {
+   public:
+    struct Entry;
+    Watch() = default;
+    Watch(Watch&&) noexcept = default;
+    Watch& operator=(Watch&& other) noexcept;
+    ~Watch() { Stop(); }
+    void Stop();
+
+   private:
+    friend class Context;
+    std::shared_ptr<Entry> entry_;
+  };
+
+  // Calls `wake` once when this context ends, so that a wait on something else (a descriptor,
+  // a condition, a child process) ends with it: on the thread that cancels it or an ancestor,
+  // on a timer thread at its deadline, or at once on this thread when it has already ended.
+  // `wake` must be quick and take no lock that is held while its Watch is destroyed.
+  [[nodiscard]] Watch OnDone(std::function<void()> wake) const;
 
   static constexpr const char* kCanceled = "context.canceled";
   static constexpr const char* kDeadline = "context.deadline";

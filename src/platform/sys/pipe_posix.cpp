@@ -28,5 +28,18 @@ Result<void> OpenPipe(int (&fds)[2]) {
   return {};
 }
 
+WakePipe::WakePipe() {
+  int fds[2];
+  if (OpenPipe(fds)) {
+    r.reset(fds[0]);
+    w.reset(fds[1]);
+  }
+}
+
+void WakePipe::Signal(char b) const {
+  while (::write(w.get(), &b, 1) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace ovmcp::sys
 #endif

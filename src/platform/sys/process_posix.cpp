@@ -7,9 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -135,8 +134,10 @@ Result<Child> Spawn(const RunRequest& req) {
 Result<void> Pump(Child& child, std::span<const Output, 2> outputs, const Context& ctx) {
   Fd* streams[2] = {&child.out, &child.err};
   char buf[16384];
+  const WakePipe ended;
+  const Context::Watch watch = ctx.OnDone([&ended] { ended.Signal(); });
   while (streams[0]->valid() || streams[1]->valid()) {
-    pollfd pfds[2];
+    pollfd pfds[3];
     std::size_t polled[2];
     nfds_t n = 0;
     for (std::size_t i = 0; i < 2; ++i) {
@@ -144,8 +145,8 @@ Result<void> Pump(Child& child, std::span<const Output, 2> outputs, const Contex
       pfds[n] = {streams[i]->get(), POLLIN, 0};
       polled[n++] = i;
     }
-    // Wake up now and then to notice an ended context.
-    const int ready = ::poll(pfds, n, 50);
+    pfds[n] = {ended.r.get(), POLLIN, 0};
+    const int ready = ::poll(pfds, n + 1, -1);
     if (ctx.Done()) {
       Kill(child);
       return {};
@@ -171,17 +172,24 @@ Result<void> Pump(Child& child, std::span<const Output, 2> outputs, const Contex
 }
 
 Result<void> Reap(Child& child, const Context& ctx) {
-  int status = 0;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    const pid_t done = ::waitpid(child.pid, &status, child.killed ? 0 : WNOHANG);
-    if (done == child.pid) break;
-    if (done < 0 && errno != EINTR) return Fail(ErrnoError(errno));
-    if (done == 0) {
-      // Output is closed but the program still runs.
-      if (ctx.WaitFor(pause)) Kill(child);
-      pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  if (!child.killed) {
+    // Waits for the end without reaping it, so that the pid the wake kills is still this
+    // program's until the watch is stopped.
+    std::atomic<bool> stopped{false};
+    Context::Watch watch = ctx.OnDone([&stopped, pid = child.pid] {
+      stopped = true;
+      ::kill(pid, SIGKILL);
+    });
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOWAIT) < 0) {
+      if (errno != EINTR) return Fail(ErrnoError(errno));
     }
+    watch.Stop();
+    child.killed = stopped;
+  }
+  int status = 0;
+  while (::waitpid(child.pid, &status, 0) < 0) {
+    if (errno != EINTR) return Fail(ErrnoError(errno));
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return Fail("exit status " + std::to_string(WEXITSTATUS(status)));
   if (WIFSIGNALED(status)) return Fail("signal: " + signalName(WTERMSIG(status)));

@@ -284,24 +284,23 @@ test('with --parallel, a cancelled call ends its API request and gets no reply; 
   assert.equal(stderr(), '');
 });
 
-test('with --parallel, a call that finds every slot taken waits, and reading waits with it', async () => {
+test('with --parallel, a call that finds every slot taken waits its turn while other messages are answered', async () => {
   const { client } = await connect(['--parallel=2']);
   const [a, b, c] = [gate('a'), gate('b'), gate('c')];
   const done = [];
   const calls = [a, b, c].map((g) => held(client, g, done));
-  const pinged = client.ping().then(() => done.push('ping'));
+  await client.ping().then(() => done.push('ping')); // answered with both slots taken
+  await open(c); // c waits for a slot, not for its gate
   await open(a);
   await calls[0];
-  await pinged;
-  await open(c);
   await calls[2];
   await open(b);
   await calls[1];
-  assert.deepEqual(done, [a, 'ping', c, b]);
+  assert.deepEqual(done, ['ping', a, c, b]);
   await client.close();
 });
 
-test('with --parallel, end of input while calls run ends at once with status 0 and no reply for them', async () => {
+test('with --parallel, end of input lets the running calls finish and answers them, then exits 0', async () => {
   const child = spawn(server, [...serverArgs, base, '--parallel=4'], { stdio: ['pipe', 'pipe', 'pipe'] });
   let out = '';
   let err = '';
@@ -317,8 +316,13 @@ test('with --parallel, end of input while calls run ends at once with status 0 a
     }),
   );
   child.stdin.end(); // both calls were read before the ping was answered
+  await Promise.all([apiPrints(`held /api/apps/v1/${g1}`), apiPrints(`held /api/apps/v1/${g2}`)]);
+  await open(g2);
+  await open(g1);
   const [code] = await once(child, 'close');
   assert.equal(code, 0);
   assert.equal(err, '');
-  assert.equal(out, '{"id":3,"jsonrpc":"2.0","result":{}}\n');
+  const replies = out.trim().split('\n').map((l) => JSON.parse(l));
+  assert.deepEqual(replies.map((r) => r.id), [3, 2, 1]);
+  assert.equal(JSON.parse(replies[2].result.content[0].text).id, g1);
 });

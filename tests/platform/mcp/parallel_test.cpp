@@ -1,5 +1,6 @@
 // Serving with tool calls in parallel, on real pipes: replies as calls finish, the loop's own
-// answers in between, cancellation, duplicate ids, a full pool, end of input and signals.
+// answers in between, cancellation, duplicate ids, a full pool and its queue, end of input,
+// signals, and the pool's threads.
 // Calls wait on gates the test opens, so every order here is decided by the test, not by time.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,7 +20,9 @@
 #include <utility>
 
 #include "platform/json/json.hpp"
+#include "platform/mcp/call_pool.hpp"
 #include "platform/mcp/stdio.hpp"
+#include "platform/sys/condition.hpp"
 #include "support/pipes.hpp"
 
 namespace ovmcp::mcp {
@@ -38,13 +41,12 @@ class Gates {
       std::unique_lock lock(mu_);
       ++started_;
       maxRunning_ = std::max(maxRunning_, ++running_);
-      cv_.notify_all();
-      // The Context cannot wake this condition variable: look at it often.
-      while (!open_.contains(gate) && !ctx.Done()) cv_.wait_for(lock, 5ms);
+      cv_.NotifyAll();
+      const bool opened = cv_.Wait(lock, ctx, [&] { return open_.contains(gate); });
       --running_;
-      if (!open_.contains(gate)) {
+      if (!opened) {
         stopped_.insert(gate);
-        cv_.notify_all();
+        cv_.NotifyAll();
         return CallToolResult::Error("request failed: " + ctx.Err()->message());
       }
       return CallToolResult::Text("done " + gate);
@@ -53,15 +55,15 @@ class Gates {
   void Open(const std::string& gate) {
     std::lock_guard lock(mu_);
     open_.insert(gate);
-    cv_.notify_all();
+    cv_.NotifyAll();
   }
   void WaitStarted(int n) {
     std::unique_lock lock(mu_);
-    cv_.wait(lock, [&] { return started_ >= n; });
+    cv_.Wait(lock, [&] { return started_ >= n; });
   }
   void WaitStopped(const std::string& gate) {
     std::unique_lock lock(mu_);
-    cv_.wait(lock, [&] { return stopped_.contains(gate); });
+    cv_.Wait(lock, [&] { return stopped_.contains(gate); });
   }
   int Started() {
     std::lock_guard lock(mu_);
@@ -78,7 +80,7 @@ class Gates {
 
  private:
   std::mutex mu_;
-  std::condition_variable cv_;
+  sys::Condition cv_;
   std::set<std::string> open_, stopped_;
   int started_ = 0, running_ = 0, maxRunning_ = 0;
 };
@@ -224,32 +226,97 @@ TEST_F(ParallelTest, ACallWithTheIdOfARunningCallIsRefusedAndTheFirstRunsOn) {
   EXPECT_EQ(gates.Started(), 1);
 }
 
-TEST_F(ParallelTest, ACallFindingEveryWorkerBusyWaitsAndReadingWaitsWithIt) {
+TEST_F(ParallelTest, WithEverySlotTakenACancelFreesItsSlotForAQueuedCallAndAPingIsAnsweredAtOnce) {
   Session s(server, 2);
-  s.Send(call("1", "a") + call("2", "b") + call("3", "c") + ping("4"));
-  gates.WaitStarted(2);
-  gates.Open("a");
-  // The ping behind the waiting call is read only once call 1 has made room.
-  EXPECT_EQ(s.Next(), done("1", "a"));
+  s.Send(call("1", "a") + call("2", "b") + call("3", "c"));
+  gates.WaitStarted(2);  // a call cancelled before its handler runs never reaches its gate
+  s.Send(cancel("1") + ping("4"));
   EXPECT_EQ(s.Next(), pong("4"));
+  gates.WaitStopped("a");
+  gates.WaitStarted(3);  // call 3 has call 1's slot
   gates.Open("c");
   EXPECT_EQ(s.Next(), done("3", "c"));
   gates.Open("b");
   EXPECT_EQ(s.Next(), done("2", "b"));
+  std::string rest;
+  ASSERT_TRUE(s.Finish(&rest));
+  EXPECT_EQ(rest, "");
+}
+
+TEST_F(ParallelTest, ACancelledQueuedCallNeverRunsAndGetsNoReply) {
+  Session s(server, 2);
+  s.Send(call("1", "a") + call("2", "b") + call("3", "c") + cancel("3") + ping("4"));
+  EXPECT_EQ(s.Next(), pong("4"));
+  gates.Open("c");
+  gates.Open("a");
+  EXPECT_EQ(s.Next(), done("1", "a"));
+  gates.Open("b");
+  EXPECT_EQ(s.Next(), done("2", "b"));
+  std::string rest;
+  ASSERT_TRUE(s.Finish(&rest));
+  EXPECT_EQ(rest, "");
+  EXPECT_EQ(gates.Started(), 2);
+}
+
+// Two run, two wait in the queue; the fifth call waits for room there, and the ping behind it
+// with it.
+TEST_F(ParallelTest, ReadingStopsOnlyWhenTheQueueIsFull) {
+  Session s(server, 2);
+  s.Send(call("1", "a") + call("2", "b") + call("3", "c") + call("4", "d") + call("5", "e") + ping("6"));
+  gates.WaitStarted(2);
+  gates.Open("a");
+  EXPECT_EQ(s.Next(), done("1", "a"));
+  EXPECT_EQ(s.Next(), pong("6"));
+  for (const char* gate : {"b", "c", "d", "e"}) gates.Open(gate);
+  std::set<std::string> rest;
+  for (int i = 0; i < 4; ++i) rest.insert(s.Next());
+  EXPECT_EQ(rest, (std::set<std::string>{done("2", "b"), done("3", "c"), done("4", "d"), done("5", "e")}));
   ASSERT_TRUE(s.Finish());
   EXPECT_EQ(gates.MaxRunning(), 2);
 }
 
-TEST_F(ParallelTest, EndOfInputStopsTheRunningCallsWithoutRepliesAndEndsWithSuccess) {
-  Session s(server, 3);
-  s.Send(call("1", "a") + call("2", "b") + ping("3"));
-  gates.WaitStarted(2);
-  EXPECT_EQ(s.Next(), pong("3"));
-  std::string rest;
-  ASSERT_TRUE(s.Finish(&rest));
-  EXPECT_EQ(rest, "");
-  EXPECT_EQ(gates.Stopped(), (std::set<std::string>{"a", "b"}));
-  EXPECT_EQ(s.Log(), "");
+// Input that says when it has been read to its end.
+class WatchedInput : public std::streambuf {
+ public:
+  explicit WatchedInput(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+  void WaitEnd() {
+    std::unique_lock lock(mu_);
+    ended_.Wait(lock, [&] { return end_; });
+  }
+
+ protected:
+  int_type underflow() override {
+    std::lock_guard lock(mu_);
+    end_ = true;
+    ended_.NotifyAll();
+    return traits_type::eof();
+  }
+
+ private:
+  std::string text_;
+  std::mutex mu_;
+  sys::Condition ended_;
+  bool end_ = false;
+};
+
+TEST_F(ParallelTest, AtEndOfInputTheRunningAndQueuedCallsAreAnsweredAndServingEndsWithSuccess) {
+  WatchedInput input(call("1", "a") + call("2", "b") + call("3", "c"));
+  std::istream in(&input);
+  std::ostringstream out, err;
+  Result<void> served;
+  std::thread serving([&] { served = ServeStdio(server, Context(), in, out, err, {.parallel = 2}); });
+  input.WaitEnd();
+  for (const char* gate : {"a", "b", "c"}) gates.Open(gate);
+  serving.join();
+  ASSERT_TRUE(served) << served.error().message();
+  std::set<std::string> lines;
+  std::istringstream written(out.str());
+  for (std::string line; std::getline(written, line);) lines.insert(line);
+  EXPECT_EQ(lines, (std::set<std::string>{done("1", "a"), done("2", "b"), done("3", "c")}));
+  EXPECT_EQ(gates.Stopped(), std::set<std::string>{});
+  EXPECT_EQ(err.str(), "");
 }
 
 #ifndef _WIN32
@@ -282,6 +349,52 @@ TEST_F(ParallelTest, AFailedWriteOfACallsReplyIsLoggedAndEndsServing) {
   EXPECT_TRUE(served.error().message().starts_with("failed to write response: write fd ")) << served.error().message();
   EXPECT_NE(err.str().find("Error handling message: failed to write response: "), std::string::npos) << err.str();
   EXPECT_EQ(err.str().find("Error reading input"), std::string::npos) << err.str();
+}
+
+// A throwing handler is answered as a failing one is, with or without parallel calls.
+TEST(ServeCalls, AHandlerThatThrowsIsAnsweredWithAnInternalErrorAndServingGoesOn) {
+  Server server("s", "1");
+  ASSERT_TRUE(server.AddTool(
+      Tool{"Throw", "", R"({"type":"object"})", {}},
+      [](const Context&, const CallToolRequest&) -> Result<CallToolResult> { throw std::runtime_error("boom"); }));
+  for (const int parallel : {1, 3}) {
+    std::istringstream in(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"Throw"}})"
+                          "\n" +
+                          ping("2"));
+    std::ostringstream out, err;
+    auto served = ServeStdio(server, Context(), in, out, err, {.parallel = parallel});
+    ASSERT_TRUE(served) << parallel << ": " << served.error().message();
+    std::set<std::string> lines;
+    std::istringstream written(out.str());
+    for (std::string line; std::getline(written, line);) lines.insert(line);
+    EXPECT_EQ(lines, (std::set<std::string>{R"({"error":{"code":-32603,"message":"boom"},"id":1,"jsonrpc":"2.0"})",
+                                            pong("2")}))
+        << parallel;
+  }
+}
+
+// The pool's threads: one for each running call, none for a queued one; a call that ends
+// hands its thread to the next queued call.
+TEST_F(ParallelTest, EachRunningCallHasOneThreadAndAQueuedCallNone) {
+  struct Discard final : LineWriter {
+    Result<void> Write(std::string_view) override { return {}; }
+  } discard;
+  std::ostringstream err;
+  ReplyWriter replies(discard, err);
+  CallPool pool(Context(), replies, 4);
+  const auto toolCall = [&](int id) {
+    return ToolCall{id, {"Wait", json::Value{{"gate", std::to_string(id)}}}, gates.Handler()};
+  };
+  for (int id = 0; id < 5; ++id) ASSERT_TRUE(pool.Start(toolCall(id)));
+  gates.WaitStarted(4);
+  EXPECT_EQ(pool.Threads(), 4u);
+  gates.Open("0");
+  gates.WaitStarted(5);
+  EXPECT_EQ(pool.Threads(), 4u);
+  for (const char* gate : {"1", "2", "3", "4"}) gates.Open(gate);
+  EXPECT_TRUE(pool.Drain());
+  EXPECT_EQ(pool.Threads(), 0u);
+  EXPECT_EQ(err.str(), "");
 }
 
 // Many calls of many sizes at once, with cancels, pings and duplicate ids among them: every

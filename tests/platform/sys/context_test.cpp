@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+
+#include "platform/sys/condition.hpp"
 
 namespace ovmcp {
 namespace {
@@ -46,6 +49,74 @@ TEST(Context, WaitForWakesOnCancelFromAnotherThread) {
   });
   EXPECT_TRUE(ctx.WaitFor(10s));
   t.join();
+}
+
+// OnDone's wake comes once, however the context ends: a cancel of an ancestor, the deadline,
+// or an end that came before the watch.
+TEST(Context, OnDoneWakesOnceWhenTheContextEndsAnyWay) {
+  struct Case {
+    const char* name;
+    std::function<Context(const Context& root)> make;
+    std::function<void(const Context& root)> end;
+  };
+  const Case cases[] = {
+      {"cancel of an ancestor", [](const Context& root) { return root.WithTimeout(1h).WithCancel(); },
+       [](const Context& root) { std::thread([root] { root.Cancel(); }).join(); }},
+      {"deadline", [](const Context& root) { return root.WithTimeout(20ms); }, [](const Context&) {}},
+      {"ended before",
+       [](const Context& root) {
+         root.Cancel();
+         return root.WithCancel();
+       },
+       [](const Context&) {}},
+  };
+  for (const auto& c : cases) {
+    const Context root = Context().WithCancel();
+    const Context ctx = c.make(root);
+    std::mutex mu;
+    sys::Condition woken;
+    int wakes = 0;
+    const Context::Watch watch = ctx.OnDone([&] {
+      std::lock_guard lock(mu);
+      ++wakes;
+      woken.NotifyAll();
+    });
+    c.end(root);
+    std::unique_lock lock(mu);
+    woken.Wait(lock, [&] { return wakes > 0; });
+    ctx.Cancel();
+    EXPECT_EQ(wakes, 1) << c.name;
+  }
+}
+
+TEST(Context, AStoppedWatchIsNeverCalled) {
+  const Context ctx = Context().WithCancel();
+  std::atomic<int> wakes = 0;
+  Context::Watch watch = ctx.OnDone([&] { ++wakes; });
+  watch.Stop();
+  ctx.Cancel();
+  EXPECT_EQ(wakes, 0);
+}
+
+TEST(Condition, AWaitEndsWhenItsContextEndsOrWhatItWaitsForHolds) {
+  std::mutex mu;
+  sys::Condition changed;
+  bool ready = false;
+  const Context ctx = Context().WithCancel();
+  std::thread canceller([ctx] { ctx.Cancel(); });
+  {
+    std::unique_lock lock(mu);
+    EXPECT_FALSE(changed.Wait(lock, ctx, [&] { return ready; }));
+  }
+  canceller.join();
+  std::thread setter([&] {
+    std::lock_guard lock(mu);
+    ready = true;
+    changed.NotifyAll();
+  });
+  std::unique_lock lock(mu);
+  EXPECT_TRUE(changed.Wait(lock, Context().WithTimeout(1h), [&] { return ready; }));
+  setter.join();
 }
 
 }  // namespace
