@@ -19,8 +19,10 @@ namespace {
 using namespace ovmcp;
 using fuzz::check;
 
-// nlohmann's strict reading, without exceptions.
+// nlohmann's strict reading, without exceptions. It stops at a NUL byte as at the end of the
+// text, so a text that holds one is left out of the comparison.
 bool strictJSON(std::string_view text, json::Value& out) {
+  if (text.find('\0') != std::string_view::npos) return false;
   out = json::Value::parse(text, nullptr, false);
   return !out.is_discarded();
 }
