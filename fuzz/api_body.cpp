@@ -19,6 +19,15 @@ namespace {
 using namespace ovmcp;
 using fuzz::check;
 
+const mcpcore::Route kRoute = [] {
+  mcpcore::Route r;
+  r.Method = "GET";
+  r.Collection = true;
+  r.Pagination = "cursor";
+  r.QueryParams = {"filter", "limit"};
+  return r;
+}();
+
 // nlohmann's strict reading, without exceptions. It stops at a NUL byte as at the end of the
 // text, so a text that holds one is left out of the comparison.
 bool strictJSON(std::string_view text, json::Value& out) {
@@ -35,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string fieldsText(input.substr(0, nl));
   std::string body(nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1));
 
-  const auto cut = mcpcore::cutToBudget(mcp::CallToolResult::Text(body), mcpcore::ResultBudget{500}, "help");
+  const auto cut = mcpcore::cutToBudget(mcp::CallToolResult::Text(body), mcpcore::ResultBudget{500}, kRoute);
   check(cut.text.size() + cut.note.size() <= 2000 && body.starts_with(cut.text));
 
   json::Value strict;

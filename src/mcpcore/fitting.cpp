@@ -37,7 +37,6 @@ Result<mcp::CallToolResult> forwarder::withinBudget(const Context& ctx, const Ca
                                                     const json::Value& arguments, http::URL url,
                                                     const std::optional<std::string>& body,
                                                     const std::optional<json::raw::Paths>& fields) const {
-  const std::string help = whatHelps(route_);
   const std::string_view sizeParameter = pageSizeParameter(route_);
   const bool paged = !sizeParameter.empty();
   auto sized = [&](std::size_t pageSize) {
@@ -48,20 +47,25 @@ Result<mcp::CallToolResult> forwarder::withinBudget(const Context& ctx, const Ca
     return out;
   };
   std::size_t remembered = 0;
+  std::size_t asked = 0;  // the page size the first request names, when known
   if (paged && !given(arguments, sizeParameter)) {
     remembered = fittedPageSize_.load();
     if (remembered > 0) url = sized(remembered);
+    asked = remembered;
+  } else if (paged) {
+    const auto& value = arguments[std::string(sizeParameter)];
+    if (value.is_number() && value.get<double>() >= 1) asked = static_cast<std::size_t>(value.get<double>());
   }
 
   auto first = doRequest(ctx, url, body, target.Transport);
   if (!first) return first;
-  if (first->isError) return cutToBudget(std::move(*first), budget_, help);
+  if (first->isError) return cutToBudget(std::move(*first), budget_, route_);
   const auto page = shapeBody(first->text, route_, fields);
   if (first->text.size() <= budget_.bytes() || !paged || !page) {
     // Said only where it fits: a page that fits is never cut for the sake of its note.
     std::string note = remembered > 0 ? rememberedPageNote(route_, remembered) : std::string();
     if (first->text.size() + note.size() <= budget_.bytes()) first->note = std::move(note);
-    return cutToBudget(std::move(*first), budget_, help);
+    return cutToBudget(std::move(*first), budget_, route_);
   }
 
   // The note takes room too; its page size has at most as many digits as the page's count.
@@ -69,7 +73,10 @@ Result<mcp::CallToolResult> forwarder::withinBudget(const Context& ctx, const Ca
   const std::size_t noteBytes = fittedPageNote(route_, page->records.size(), firstBytes, budget_).size();
   const std::size_t room = budget_.bytes() > noteBytes ? budget_.bytes() - noteBytes : 0;
   const std::size_t pageSize = recordsFitting(*page, firstBytes, room);
-  if (pageSize == 0 || pageSize >= page->records.size()) return cutToBudget(std::move(*first), budget_, help);
+  // An API that sent more records than it was asked for would only send them again.
+  if (pageSize == 0 || pageSize >= page->records.size() || (asked > 0 && pageSize >= asked)) {
+    return cutToBudget(std::move(*first), budget_, route_);
+  }
   fittedPageSize_.store(pageSize);
   std::string().swap(first->text);  // the large page goes before the smaller one comes
 
@@ -80,8 +87,12 @@ Result<mcp::CallToolResult> forwarder::withinBudget(const Context& ctx, const Ca
   } else {
     shapeBody(second->text, route_, fields);
     second->note = fittedPageNote(route_, pageSize, firstBytes, budget_);
+    // A page that still does not fit holds more than was asked for: say what came instead.
+    if (second->text.size() + second->note.size() > budget_.bytes()) {
+      second->note = stillTooLargeNote(route_, pageSize, firstBytes, second->text.size(), budget_);
+    }
   }
-  return cutToBudget(std::move(*second), budget_, help);
+  return cutToBudget(std::move(*second), budget_, route_);
 }
 
 }  // namespace ovmcp::mcpcore

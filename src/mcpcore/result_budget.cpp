@@ -38,18 +38,18 @@ std::string whatHelps(const Route& route) {
   return out + ".";
 }
 
-mcp::CallToolResult cutToBudget(mcp::CallToolResult result, const ResultBudget& budget, std::string_view help) {
+mcp::CallToolResult cutToBudget(mcp::CallToolResult result, const ResultBudget& budget, const Route& route) {
   const std::size_t limit = budget.bytes();
   if (result.text.size() + result.note.size() <= limit) return result;
   const std::size_t full = result.text.size();
+  const std::string help = whatHelps(route);
   std::string note = result.note;
   if (!note.empty()) note += "\n";
   // The count of bytes kept goes into the note, whose length depends on it: a number of as
   // many digits as the full size keeps the arithmetic on the safe side.
   auto truncated = [&](std::size_t kept) {
     return note + "[truncated: the result above is the first " + std::to_string(kept) + " of its " +
-           std::to_string(full) + " bytes, cut to fit the result budget of " + tokensText(budget) + ". " +
-           std::string(help) + "]";
+           std::to_string(full) + " bytes, cut to fit the result budget of " + tokensText(budget) + ". " + help + "]";
   };
   const std::size_t noteBytes = truncated(full).size();
   std::size_t keep = limit > noteBytes ? limit - noteBytes : 0;
@@ -78,6 +78,13 @@ std::string rememberedPageNote(const Route& route, std::size_t pageSize) {
   return "This page holds at most " + std::to_string(pageSize) + " records (" + sizeParameterIs(route, pageSize) +
          "), the size that made an earlier page of this tool fit the result budget; pass `" + parameter +
          "` to choose another.";
+}
+
+std::string stillTooLargeNote(const Route& route, std::size_t pageSize, std::size_t firstBytes, std::size_t secondBytes,
+                              const ResultBudget& budget) {
+  return "The page first asked for was " + std::to_string(firstBytes) + " bytes, over the result budget of " +
+         tokensText(budget) + "; asked again with " + sizeParameterIs(route, pageSize) + ", the API still sent " +
+         std::to_string(secondBytes) + " bytes.";
 }
 
 std::string smallerPageFailedNote(const Route& route, std::size_t pageSize, std::size_t firstBytes,

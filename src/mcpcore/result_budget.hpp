@@ -29,8 +29,8 @@ std::string whatHelps(const Route& route);
 
 // The result unchanged when it fits the budget; otherwise its text cut at a character boundary,
 // and a note (after any note it had) that says it was truncated, from how many bytes, and what
-// helps.
-mcp::CallToolResult cutToBudget(mcp::CallToolResult result, const ResultBudget& budget, std::string_view help);
+// helps with the route.
+mcp::CallToolResult cutToBudget(mcp::CallToolResult result, const ResultBudget& budget, const Route& route);
 
 // The note of a page fitted by asking again with `pageSize` records, after the first reply of
 // `firstBytes` bytes was too large.
@@ -39,6 +39,10 @@ std::string fittedPageNote(const Route& route, std::size_t pageSize, std::size_t
 
 // The note of a page asked for with the page size remembered from an earlier fitted page.
 std::string rememberedPageNote(const Route& route, std::size_t pageSize);
+
+// The note of a smaller page that came back still over the budget (`secondBytes` long).
+std::string stillTooLargeNote(const Route& route, std::size_t pageSize, std::size_t firstBytes, std::size_t secondBytes,
+                              const ResultBudget& budget);
 
 // The note of an error result that answered the request for the smaller page.
 std::string smallerPageFailedNote(const Route& route, std::size_t pageSize, std::size_t firstBytes,

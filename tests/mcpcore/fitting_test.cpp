@@ -155,6 +155,26 @@ TEST_F(Fitting, AFailedRequestForTheSmallerPageIsTheResultWithANote) {
   EXPECT_EQ(api.Requests().size(), 2u);
 }
 
+// An API that ignores the page size: the page that comes back is cut, and the note says so
+// instead of claiming the page size asked for; a later call does not ask twice for the same.
+TEST_F(Fitting, AnAPIThatIgnoresThePageSizeGetsNoSecondRequestForTheSameSize) {
+  api.Handle("GET", "/api/contracts/v1", [](const httplib::Request&, httplib::Response& res) {
+    std::string page = R"({"results":[)";
+    for (int i = 0; i < 100; ++i) page += (i ? "," : "") + std::string(R"({"id":")") + std::string(200, 'c') + "\"}";
+    res.set_content(page + "]}", "application/json");
+  });
+  const forwarder f = make("ContractsList", {1000});
+  for (const std::size_t requests : {2u, 1u}) {
+    api.ClearRequests();
+    auto r = f.handle(Context(), {"T", Value::object()});
+    ASSERT_TRUE(r && !r->isError);
+    EXPECT_LE(r->text.size() + r->note.size(), 4000u);
+    EXPECT_EQ(r->note.find("This page holds"), std::string::npos) << r->note;
+    EXPECT_NE(r->note.find("truncated"), std::string::npos) << r->note;
+    EXPECT_EQ(api.Requests().size(), requests);
+  }
+}
+
 TEST_F(Fitting, APageThatFitsComesAsTheAPISentItButCompact) {
   const forwarder f = make("ApplicationsList", {kMaxResultTokens});
   auto r = f.handle(Context(), {"T", Value{{"limit", 5}}});

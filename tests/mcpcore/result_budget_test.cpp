@@ -83,7 +83,7 @@ TEST(CutToBudget, FitsAtACharacterBoundaryAndSaysWhatWasCut) {
   while (text.size() < 5000) text += "é€😀a";  // two-, three- and four-byte characters
   for (const bool error : {false, true}) {
     auto cut = cutToBudget(error ? mcp::CallToolResult::Error(text) : mcp::CallToolResult::Text(text), budget,
-                           whatHelps(testroutes::appsList()));
+                           testroutes::appsList());
     EXPECT_EQ(cut.isError, error);
     EXPECT_LE(cut.text.size() + cut.note.size(), budget.bytes());
     EXPECT_GT(cut.text.size(), budget.bytes() / 2);
@@ -94,7 +94,7 @@ TEST(CutToBudget, FitsAtACharacterBoundaryAndSaysWhatWasCut) {
     EXPECT_NE(cut.note.find("`fields`"), std::string::npos) << cut.note;
     EXPECT_NE(cut.note.find("`filter`"), std::string::npos) << cut.note;
   }
-  const auto small = cutToBudget(mcp::CallToolResult::Text("{}"), budget, "");
+  const auto small = cutToBudget(mcp::CallToolResult::Text("{}"), budget, testroutes::appsList());
   EXPECT_EQ(small.text, "{}");
   EXPECT_EQ(small.note, "");
 }

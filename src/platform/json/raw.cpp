@@ -210,7 +210,8 @@ void Project(std::string_view value, const Paths& paths, std::string& out) {
   out += '{';
   bool first = true;
   ForEachMember(value, [&](std::string_view key, std::string_view member) {
-    const auto it = paths.members.find(DecodeKey(key));
+    const auto it =
+        key.find('\\') == std::string_view::npos ? paths.members.find(key) : paths.members.find(DecodeKey(key));
     if (it == paths.members.end()) return true;
     const Paths& below = it->second;
     const bool container = member.front() == '{' || member.front() == '[';
