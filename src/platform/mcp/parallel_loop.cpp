@@ -26,9 +26,12 @@ Result<void> ServeParallel(Server& server, const Context& serving, LineReader& r
       return Fail(line.error());
     }
     if (!*line) {
-      // Calls running or queued are answered before serving ends; only a signal stops them.
-      if (pool.Drain() && !replies.Failed()) return {};
-      return end(*serving.Err());
+      // Calls running or queued are answered before serving ends; only a signal stops them,
+      // and ends serving as it would at any other time, even when the calls it stopped were
+      // the last ones.
+      pool.Drain();
+      if (auto err = serving.Err()) return end(*err);
+      return {};
     }
     Accepted accepted = server.Accept(**line);
     Result<void> written;
