@@ -34,11 +34,11 @@ bool given(const json::Value& arguments, std::string_view name) {
 }
 
 // Room for the page's other members to grow when the API sends fewer records: a link or count
-// may change its length a little (a fiftieth of the budget), and a cursor page that was the
-// last one gains a next link, about as long as the request's URL with a cursor.
+// may change its length a little (a 128th of the budget, at least 64 bytes), and a cursor page
+// that was the last one gains a next link, about as long as the request's URL with a cursor.
 std::size_t growthRoom(const Page& page, const Route& route, const ResultBudget& budget, const http::URL& url) {
   constexpr std::size_t kCursorBytes = 96;  // the cursor and a page size in the link
-  std::size_t room = budget.bytes() / 50;
+  std::size_t room = std::max<std::size_t>(budget.bytes() / 128, 64);
   if (route.Pagination == "cursor" && !page.nextLink) {
     room = std::max(room, std::string_view(R"(,"next":"")").size() + url.String().size() + kCursorBytes);
   }
