@@ -1,5 +1,6 @@
 #include "platform/json/raw.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -37,26 +38,23 @@ std::size_t stringEnd(std::string_view text, std::size_t at) {
   return std::string_view::npos;
 }
 
-// Whether the sixteen bytes at p are all plain string bytes: no quote, backslash, control byte
-// or byte beyond ASCII.
-bool plain16(const char* p) {
+// One bit for each of the sixteen bytes at p that a string cannot hold as it is: a quote,
+// backslash, control byte or byte beyond ASCII; the first byte in the lowest bit.
+unsigned special16(const char* p) {
 #if defined(__SSE2__)
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   // A signed compare: the bytes beyond ASCII are negative, so below 0x20 too.
   const __m128i special =
       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
                    _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-  return _mm_movemask_epi8(special) == 0;
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
 #else
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-  for (int half = 0; half < 2; ++half) {
-    std::uint64_t x;
-    std::memcpy(&x, p + 8 * half, 8);
-    if (((x | ((x - 0x20 * kOnes) & ~x)) & kHigh) != 0) return false;  // beyond ASCII, or below 0x20
-    if (zeroByte(x ^ ('"' * kOnes)) != 0 || zeroByte(x ^ ('\\' * kOnes)) != 0) return false;
+  unsigned mask = 0;
+  for (unsigned k = 0; k < 16; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) mask |= 1u << k;
   }
-  return true;
+  return mask;
 #endif
 }
 
@@ -93,12 +91,19 @@ std::size_t escapeEnd(std::string_view text, std::size_t at) {
 
 // stringEnd for a text not yet known to be JSON: npos also for a string that holds a control
 // byte, an escape JSON does not have, or bytes that are not UTF-8. Plain bytes go sixteen at a
-// time.
+// time, straight to the next byte that needs a look.
 std::size_t checkedStringEnd(std::string_view text, std::size_t at) {
   const std::size_t n = text.size();
   std::size_t i = at + 1;
   while (true) {
-    while (i + 16 <= n && plain16(text.data() + i)) i += 16;
+    while (i + 16 <= n) {
+      const unsigned special = special16(text.data() + i);
+      if (special != 0) {
+        i += static_cast<std::size_t>(std::countr_zero(special));
+        break;
+      }
+      i += 16;
+    }
     if (i >= n) return std::string_view::npos;
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '"') return i + 1;
