@@ -18,6 +18,7 @@
 #include "platform/mcp/stdio.hpp"
 #include "platform/sys/os_error.hpp"
 #include "support/pipes.hpp"
+#include "support/sleep.hpp"
 
 namespace ovmcp::mcp {
 namespace {
@@ -120,7 +121,7 @@ TEST(ServeFds, ASignalDuringAToolCallCancelsItAndItsResultIsStillWritten) {
   Server server("s", "1");
   ASSERT_TRUE(server.AddTool(Tool{"Slow", "", R"({"type":"object"})", {}},
                              [](const Context& ctx, const CallToolRequest&) -> Result<CallToolResult> {
-                               ctx.WaitFor(5s);
+                               testsupport::SleepUnlessDone(ctx, 5s);
                                return CallToolResult::Error("request failed: " +
                                                             ctx.Err().value_or(Error("no")).message());
                              }));
