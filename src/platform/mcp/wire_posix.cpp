@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
@@ -133,20 +134,20 @@ class FdWriter final : public LineWriter {
   };
 
   static void interruptUntilReturned(const std::shared_ptr<Writing>& w) {
-    {
+    const auto interrupt = [w] {
       std::lock_guard lock(w->mu);
-      if (!w->active) return;
+      if (w->active) pthread_kill(w->thread, kInterruptSignal);
+      return w->active;
+    };
+    if (!interrupt()) return;
+    try {
+      std::thread([interrupt] {
+        do {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (interrupt());
+      }).detach();
+    } catch (const std::system_error&) {  // no thread to be had: the first signal has to do
     }
-    std::thread([w] {
-      for (;;) {
-        {
-          std::lock_guard lock(w->mu);
-          if (!w->active) return;
-          pthread_kill(w->thread, kInterruptSignal);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }).detach();
   }
 
   int fd_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
@@ -127,16 +128,20 @@ class HandleWriter final : public LineWriter {
   };
 
   static void cancelUntilReturned(const std::shared_ptr<Writing>& w) {
-    std::thread([w] {
-      for (;;) {
-        {
-          std::lock_guard lock(w->mu);
-          if (w->thread == nullptr) return;
-          CancelSynchronousIo(w->thread);
-        }
-        Sleep(10);
-      }
-    }).detach();
+    const auto cancel = [w] {
+      std::lock_guard lock(w->mu);
+      if (w->thread != nullptr) CancelSynchronousIo(w->thread);
+      return w->thread != nullptr;
+    };
+    if (!cancel()) return;
+    try {
+      std::thread([cancel] {
+        do {
+          Sleep(5);
+        } while (cancel());
+      }).detach();
+    } catch (const std::system_error&) {  // no thread to be had: the first cancel has to do
+    }
   }
 
   HANDLE h_;
