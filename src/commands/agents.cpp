@@ -12,6 +12,7 @@
 #include "install/delegate.hpp"
 #include "install/registration_check.hpp"
 #include "install/registrations.hpp"
+#include "install/workspace.hpp"
 #include "platform/cli/args.hpp"
 #include "platform/cli/flags.hpp"
 #include "platform/json/json.hpp"
@@ -76,7 +77,7 @@ std::vector<std::string> agentCommand(std::string_view verb, const Registration&
   const install::Agent* agent = install::FindAgent(r.agent);
   if (agent->workspaceScope && r.scope == "user") words.emplace_back("--global");
   if (agent->takesScope) words.insert(words.end(), {"--scope", r.scope});
-  if (r.name != "varnetis") words.push_back("--name=" + r.name);
+  if (r.name != install::kDefaultServerName) words.push_back("--name=" + r.name);
   return words;
 }
 
@@ -133,9 +134,11 @@ json::Value toJSON(const Finding& f) {
   };
 }
 
+// Every text from a config is printed on its own line's terms: a name holding a line feed
+// cannot forge the lines that follow it.
 void writeText(std::ostream& out, const Finding& f) {
   const Registration& r = f.r;
-  out << r.agent << " (" << r.scope << " scope): " << Visible(r.config.empty() ? "?" : r.config) << "\n";
+  out << r.agent << " (" << r.scope << " scope): " << VisibleLine(r.config.empty() ? "?" : r.config) << "\n";
   if (!r.name.empty()) {
     std::string line = "(the command is not a text)";
     if (r.command) {
@@ -143,13 +146,13 @@ void writeText(std::ostream& out, const Finding& f) {
       words.insert(words.end(), r.args.begin(), r.args.end());
       line = install::shellJoin(words);
     }
-    out << "  " << Visible(r.name) << ": " << Visible(line) << "\n";
+    out << "  " << VisibleLine(r.name) << ": " << VisibleLine(line) << "\n";
   }
-  if (f.verdict.ok) out << "  ok: ov-mcp " << f.verdict.version << "\n";
-  if (!f.verdict.problem.empty()) out << "  problem: " << Visible(f.verdict.problem) << "\n";
+  if (f.verdict.ok) out << "  ok: ov-mcp " << VisibleLine(f.verdict.version) << "\n";
+  if (!f.verdict.problem.empty()) out << "  problem: " << VisibleLine(f.verdict.problem) << "\n";
   if (!f.verdict.risk.empty()) out << "  risk: " << f.verdict.risk << "\n";
-  if (!f.fix.empty()) out << "  fix: " << Visible(f.fix) << "\n";
-  if (!f.remove.empty()) out << "  or remove it: " << Visible(f.remove) << "\n";
+  if (!f.fix.empty()) out << "  fix: " << VisibleLine(f.fix) << "\n";
+  if (!f.remove.empty()) out << "  or remove it: " << VisibleLine(f.remove) << "\n";
   if (r.name.empty() || !r.command) out << "  mend it by hand: ov-mcp leaves the file as it is\n";
   out << "\n";
 }
@@ -174,8 +177,9 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
       "\n"
       "\n"
       "Only reads: no config file is changed and no agent's CLI is run. A config that cannot be read\n"
-      "or parsed is reported and left as it is. A program that a workspace's own config registers\n"
-      "from inside that workspace is not run.\n"
+      "or parsed is reported and left as it is. No program whose path lies inside this workspace (the\n"
+      "repository around the working directory), as written or through a link, is run: a cloned\n"
+      "repository could bring one.\n"
       "\n"
       "Exits with status 1 when any registration would not start.";
   c.flags = {cli::Flag::Switch("json", "Print the registrations as a JSON array")};
@@ -186,6 +190,7 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
         .argsProblem = [&root](const std::vector<std::string>& args) { return serveRefuses(root, args); },
         .os = std::string(sys::OSName()),
         .version = std::string(build::kVersion),
+        .workspace = install::workspaceRoot({}).value_or(""),
     });
     std::vector<Finding> findings;
     for (const auto& r : install::FindRegistrations({})) findings.push_back(judge(r, checker, root));

@@ -57,7 +57,8 @@ cli::Command installCmd() {
       cli::Flag::Switch("force", "For " + install::AgentNamesJoined(IsDelegated, "/") +
                                      ": remove an entry of the same name first (the other "
                                      "agents replace it anyway)"),
-      cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
+      cli::Flag::Text("name", "Server name to register in the MCP client config",
+                      std::string(install::kDefaultServerName)),
       parallelFlag("Install a configuration that runs `serve --parallel=N` with this N " + parallelRange(), ""),
       maxResultTokensFlag("Install a configuration that runs `serve --max-result-tokens=N` with this N (500 to "
                           "1000000)"),

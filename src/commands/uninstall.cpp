@@ -29,7 +29,8 @@ cli::Command uninstallCmd() {
       "  ov-mcp uninstall claude-code --scope user";
   c.flags = {
       cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
-      cli::Flag::Text("name", "Server name to remove from the MCP client config", "varnetis"),
+      cli::Flag::Text("name", "Server name to remove from the MCP client config",
+                      std::string(install::kDefaultServerName)),
       cli::Flag::Text("scope", "For " + install::AgentNamesJoined(TakesScope, "/") +
                                    " only: remove the server from this scope (local, user, or project)"),
       cli::Flag::Switch("global", "For " + install::AgentNamesJoined(IsWorkspaceScoped, "/") +

@@ -61,7 +61,7 @@ Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::
   cfg.agent = canonicalAgent(*agent);
   if (auto ok = validateScope(cfg.agent, cfg.scope); !ok) return Fail(ok.error());
   if (auto ok = validateGlobal(cfg.agent, cfg.global); !ok) return Fail(ok.error());
-  if (cfg.serverName.empty()) cfg.serverName = "varnetis";
+  if (cfg.serverName.empty()) cfg.serverName = kDefaultServerName;
   if (cfg.command.empty()) {
     auto exe = sys::Executable();
     if (!exe) return Wrap("resolve current executable: ", exe.error());
@@ -72,6 +72,7 @@ Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::
 
 Result<void> runInstall(installConfig cfg) {
   if (auto named = checkServerName(cfg.serverName); !named) return named;
+  if (auto command = checkCommandPath(cfg.command); !command) return command;
   cfg.out = &outStream(cfg);
   cfg.err = &errStream(cfg);
   const Agent* agent = FindAgent(cfg.agent);
