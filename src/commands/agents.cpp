@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "build_config.hpp"
+#include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
 #include "commands/parallel_flag.hpp"
 #include "commands/tool_selection.hpp"
@@ -17,6 +18,7 @@
 #include "platform/cli/flags.hpp"
 #include "platform/json/json.hpp"
 #include "platform/sys/env.hpp"
+#include "platform/sys/path.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::commands {
@@ -87,29 +89,63 @@ std::string shown(std::vector<std::string> words, const Registration& r) {
   return line;
 }
 
+// Why install or uninstall would refuse these words (after "ov-mcp"), by their own reader and
+// before they change anything; nothing when they take them.
+std::optional<std::string> refusal(const cli::Command& root, const std::vector<std::string>& words) {
+  const cli::Command& command = *cli::FindChild(root, words[1]);
+  auto parsed = cli::ParseArgs(command, {words.begin() + 2, words.end()});
+  if (!parsed) return parsed.error().message();
+  std::istringstream in;
+  std::ostringstream out;
+  cli::Invocation inv{parsed->positional, parsed->given, {in, out, out}, Context(), parsed->values};
+  auto request = words[1] == "install" ? readInstallRequest(inv) : readUninstallRequest(inv);
+  if (!request) return request.error().message();
+  return std::nullopt;
+}
+
 struct Finding {
   Registration r;
   install::Verdict verdict;
   std::string fix;     // installs the entry again with this program; "" when none applies
   std::string remove;  // removes the entry; "" when none applies
+  std::string mend;    // why only a person can mend the entry; "" when a command can
 };
 
 Finding judge(const Registration& r, install::RegistrationChecker& checker, const cli::Command& root) {
-  Finding f{r, {}, {}, {}};
+  Finding f{r, {}, {}, {}, {}};
   // A file that cannot be read, or an entry that names no program: only a person can tell
   // what it should hold.
   if (r.name.empty() || !r.command) {
     f.verdict.problem = r.problem;
+    f.mend = "ov-mcp leaves the file as it is";
     return f;
   }
   f.verdict = checker.Check(r);
   if (f.verdict.ok && f.verdict.risk.empty()) return f;
+  // A command is suggested only when it would work: install and uninstall refuse some names
+  // that a config may hold.
   auto words = agentCommand("install", r);
   if (install::FindAgent(r.agent)->delegated()) words.emplace_back("--force");
   for (auto& flag : keptFlags(root, r.args)) words.push_back(std::move(flag));
-  f.fix = shown(words, r);
-  if (!f.verdict.ok) f.remove = shown(agentCommand("uninstall", r), r);
+  if (auto refused = refusal(root, words)) {
+    f.mend = *refused;
+  } else {
+    f.fix = shown(words, r);
+  }
+  const auto remove = agentCommand("uninstall", r);
+  if (!f.verdict.ok && !refusal(root, remove)) f.remove = shown(remove, r);
   return f;
+}
+
+// The folder whose programs are not run: the workspace root, as install finds it, unless the
+// user's home lies in it (a home kept in git, or no repository around a working folder at or
+// above the home): the programs there are the user's own.
+std::string foreignFolder() {
+  auto root = install::workspaceRoot({});
+  if (!root) return "";
+  auto home = sys::HomeDir();
+  if (home && (sys::path::Same(*home, *root) || sys::path::Within(*home, *root))) return "";
+  return *root;
 }
 
 json::Value textOrNull(const std::string& s) { return s.empty() ? json::Value() : json::Value(s); }
@@ -153,7 +189,10 @@ void writeText(std::ostream& out, const Finding& f) {
   if (!f.verdict.risk.empty()) out << "  risk: " << f.verdict.risk << "\n";
   if (!f.fix.empty()) out << "  fix: " << VisibleLine(f.fix) << "\n";
   if (!f.remove.empty()) out << "  or remove it: " << VisibleLine(f.remove) << "\n";
-  if (r.name.empty() || !r.command) out << "  mend it by hand: ov-mcp leaves the file as it is\n";
+  if (!f.mend.empty()) {
+    out << "  mend it by hand in " << VisibleLine(r.config.empty() ? "?" : r.config) << ": " << VisibleLine(f.mend)
+        << "\n";
+  }
   out << "\n";
 }
 
@@ -190,7 +229,7 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
         .argsProblem = [&root](const std::vector<std::string>& args) { return serveRefuses(root, args); },
         .os = std::string(sys::OSName()),
         .version = std::string(build::kVersion),
-        .workspace = install::workspaceRoot({}).value_or(""),
+        .workspace = foreignFolder(),
     });
     std::vector<Finding> findings;
     for (const auto& r : install::FindRegistrations({})) findings.push_back(judge(r, checker, root));

@@ -78,28 +78,35 @@ cli::Command installCmd() {
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
-    // A bad budget and bad tool names fail before anything else, as serve would fail with them.
-    auto budget = maxResultTokens(inv);
-    if (!budget) return Fail(budget.error());
-    auto selection = readSelection(inv);
-    if (!selection) return Fail(selection.error());
-    install::installConfig flags;
-    flags.command = inv.String("command");
-    flags.enableWrites = inv.Bool("enable-writes");
-    flags.toolsets = std::move(selection->toolsets);
-    flags.tools = std::move(selection->tools);
-    flags.force = inv.Bool("force");
-    if (inv.Has("parallel")) {
-      auto parallel = parallelCalls(inv);
-      if (!parallel) return Fail(parallel.error());
-      flags.parallel = *parallel;
-    }
-    flags.maxResultTokens = *budget;
-    auto cfg = agentRequest(inv, std::move(flags));
+    auto cfg = readInstallRequest(inv);
     if (!cfg) return Fail(cfg.error());
     return install::runInstall(std::move(*cfg));
   };
   return c;
+}
+
+Result<install::installConfig> readInstallRequest(cli::Invocation& inv) {
+  // A bad budget and bad tool names fail before anything else, as serve would fail with them.
+  auto budget = maxResultTokens(inv);
+  if (!budget) return Fail(budget.error());
+  auto selection = readSelection(inv);
+  if (!selection) return Fail(selection.error());
+  install::installConfig flags;
+  flags.command = inv.String("command");
+  flags.enableWrites = inv.Bool("enable-writes");
+  flags.toolsets = std::move(selection->toolsets);
+  flags.tools = std::move(selection->tools);
+  flags.force = inv.Bool("force");
+  if (inv.Has("parallel")) {
+    auto parallel = parallelCalls(inv);
+    if (!parallel) return Fail(parallel.error());
+    flags.parallel = *parallel;
+  }
+  flags.maxResultTokens = *budget;
+  auto cfg = agentRequest(inv, std::move(flags));
+  if (!cfg) return Fail(cfg.error());
+  if (auto checked = install::checkInstallRequest(*cfg); !checked) return Fail(checked.error());
+  return cfg;
 }
 
 }  // namespace ovmcp::commands

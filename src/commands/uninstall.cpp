@@ -3,8 +3,17 @@
 #include "commands/commands.hpp"
 #include "install/agents.hpp"
 #include "install/select.hpp"
+#include "install/server_name.hpp"
 
 namespace ovmcp::commands {
+
+Result<install::installConfig> readUninstallRequest(cli::Invocation& inv) {
+  if (inv.args.empty() && inv.String("agent").empty()) return Fail(install::requiresAgent("uninstall"));
+  auto cfg = agentRequest(inv, {});
+  if (!cfg) return Fail(cfg.error());
+  if (auto named = install::checkServerName(cfg->serverName); !named) return Fail(named.error());
+  return cfg;
+}
 
 cli::Command uninstallCmd() {
   cli::Command c;
@@ -39,10 +48,7 @@ cli::Command uninstallCmd() {
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
-    if (inv.args.empty() && inv.String("agent").empty()) {
-      return Fail(install::requiresAgent("uninstall"));
-    }
-    auto cfg = agentRequest(inv, {});
+    auto cfg = readUninstallRequest(inv);
     if (!cfg) return Fail(cfg.error());
     return install::runUninstall(std::move(*cfg));
   };

@@ -98,10 +98,11 @@ RegistrationChecker::Probe RegistrationChecker::probe(const std::string& command
   if (!found) return {"", missing(command)};
   auto way = sys::PathsOnTheWay(*found);
   if (!way) return {"", "the command " + command + " cannot be followed: " + way.error().message()};
-  if (auto inside = insideWorkspace(command, *way)) return {"", *inside};
-  // The file itself, so that no link is followed again between the look and the run.
+  // This program answers what it is without being run.
   const std::string& real = way->back();
   if (self_ && sys::path::Same(real, *self_)) return {options_.version, ""};
+  if (auto inside = insideWorkspace(command, *way)) return {"", *inside};
+  // The file itself is run, so that no link is followed again between the look and the run.
   Head outBuf, errBuf;
   std::ostream out(&outBuf), err(&errBuf);
   const Context ctx = Context().WithTimeout(options_.versionWait);

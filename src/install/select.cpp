@@ -70,9 +70,13 @@ Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::
   return cfg;
 }
 
-Result<void> runInstall(installConfig cfg) {
+Result<void> checkInstallRequest(const installConfig& cfg) {
   if (auto named = checkServerName(cfg.serverName); !named) return named;
-  if (auto command = checkCommandPath(cfg.command); !command) return command;
+  return checkCommandPath(cfg.command);
+}
+
+Result<void> runInstall(installConfig cfg) {
+  if (auto checked = checkInstallRequest(cfg); !checked) return checked;
   cfg.out = &outStream(cfg);
   cfg.err = &errStream(cfg);
   const Agent* agent = FindAgent(cfg.agent);

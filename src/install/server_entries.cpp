@@ -45,11 +45,13 @@ ServerEntry CheckEntry(std::string name, WrittenCommand written) {
   ServerEntry e{.name = std::move(name)};
   if (!written.command) {
     e.problem = "its \"command\" is not a text";
-  } else if (written.hasArgs && !written.args) {
+    return e;
+  }
+  e.command = std::move(written.command);
+  if (written.hasArgs && !written.args) {
     e.problem = "its \"args\" is not a list of texts";
-  } else {
-    e.command = std::move(written.command);
-    if (written.args) e.args = std::move(*written.args);
+  } else if (written.args) {
+    e.args = std::move(*written.args);
   }
   return e;
 }

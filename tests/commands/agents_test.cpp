@@ -182,7 +182,7 @@ TEST_F(Agents, AHostileWorkspaceGetsNothingRunAndNothingForged) {
        "",
        {"  problem: serve refuses its arguments: invalid argument \"499\" for \"--max-result-tokens\" flag: ",
         "  fix: ov-mcp install copilot\n", "  or remove it: ov-mcp uninstall copilot\n"},
-       {"--max-result-tokens=499\n"},
+       {"install copilot --max-result-tokens"},
        "1 of 1 registration of ov-mcp would not start"},
       {"a name that begins with \"-\"",
        "",

@@ -37,6 +37,7 @@ CheckOptions options(std::chrono::milliseconds wait = std::chrono::seconds(10)) 
       },
       .os = "linux",
       .version = "0.1.0",
+      .workspace = "",
   };
 }
 

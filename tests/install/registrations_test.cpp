@@ -163,6 +163,7 @@ TEST_F(AgentConfigs, EachAgentReadsBackItsRegistration) {
       installConfig add = cfg;
       add.agent = agent.name;
       add.command = "/opt/ov-mcp";
+      add.serverName = "varnetis";
       std::ostringstream out;
       add.out = add.err = &out;
       ASSERT_TRUE(runInstall(add)) << out.str();
