@@ -106,9 +106,8 @@ RegistrationChecker::Probe RegistrationChecker::probe(const std::string& command
   Head outBuf, errBuf;
   std::ostream out(&outBuf), err(&errBuf);
   const Context ctx = Context().WithTimeout(options_.versionWait);
-  auto ran = sys::Run({.path = real, .args = {"version"}, .out = &out, .err = &err, .dir = sys::NeutralDir(),
-                       .contained = true},
-                      ctx);
+  auto ran = sys::Run(
+      {.path = real, .args = {"version"}, .out = &out, .err = &err, .dir = sys::NeutralDir(), .contained = true}, ctx);
   if (!ran && ran.error().Is(Context::kDeadline)) {
     return {"", "the command " + command + " did not answer `version` within " + seconds(options_.versionWait)};
   }

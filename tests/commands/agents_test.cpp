@@ -179,8 +179,9 @@ TEST_F(Agents, AHostileWorkspaceGetsNothingRunAndNothingForged) {
       {"a name holding a line feed",
        "",
        {"  x\\n  ok: ov-mcp 0.1.0\\n: " + install::shellJoin({ovmcp, "serve", "--bogus"}) + "\n",
-        "  mend it by hand in " + (work / ".cursor/mcp.json") + ": invalid --name \"x\\n  ok: ov-mcp 0.1.0\\n\": a "
-        "server name must not hold control characters\n"},
+        "  mend it by hand in " + (work / ".cursor/mcp.json") +
+            ": invalid --name \"x\\n  ok: ov-mcp 0.1.0\\n\": a "
+            "server name must not hold control characters\n"},
        {"\n  ok:", "  fix:", "  or remove it:"},
        "1 of 1 registration of ov-mcp would not start"},
       {"a flag value serve refuses",
@@ -192,7 +193,8 @@ TEST_F(Agents, AHostileWorkspaceGetsNothingRunAndNothingForged) {
       {"a name that begins with \"-\"",
        "",
        {"  --help: " + install::shellJoin({ovmcp, "serve", "--bogus"}) + "\n",
-        "  mend it by hand in " + codexConfig + ": invalid --name \"--help\": a server name must not begin with \"-\"\n"},
+        "  mend it by hand in " + codexConfig +
+            ": invalid --name \"--help\": a server name must not begin with \"-\"\n"},
        {"--name=--help", "  fix:"},
        "1 of 1 registration of ov-mcp would not start"},
   };

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_tool.hpp"
 #include "platform/sys/process.hpp"
+#include "support/fake_tool.hpp"
 #include "support/scoped.hpp"
 
 namespace ovmcp::install {

@@ -144,7 +144,8 @@ TEST_F(AgentConfigs, EachAgentReadsBackItsRegistration) {
   const std::string entry = "{\"mcpServers\": {\"varnetis\": {\"command\": \"/opt/ov-mcp\", \"args\": [\"serve\"]}}}\n";
   const std::map<std::string_view, std::pair<std::string, std::string>> writtenByCLI = {
       {"claude-code", {home / ".claude.json", entry}},
-      {"codex", {home / ".codex/config.toml", "[mcp_servers.varnetis]\ncommand = \"/opt/ov-mcp\"\nargs = [\"serve\"]\n"}},
+      {"codex",
+       {home / ".codex/config.toml", "[mcp_servers.varnetis]\ncommand = \"/opt/ov-mcp\"\nargs = [\"serve\"]\n"}},
       {"factory-droid", {home / ".factory/mcp.json", entry}},
   };
   for (const Agent& agent : Agents()) {

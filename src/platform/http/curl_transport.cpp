@@ -17,9 +17,9 @@
 
 #include "build_config.hpp"
 #include "platform/http/curl_api.hpp"
-#include "platform/text/chars.hpp"
 #include "platform/http/errors.hpp"
 #include "platform/http/http.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::http {
@@ -94,7 +94,8 @@ size_t onHeader(char* data, size_t size, size_t n, void* p) {
   if (line.rfind("HTTP/", 0) == 0) {
     t.headers = Headers();
     const auto sp = line.find(' ');
-    const std::string_view rest = sp == std::string_view::npos ? std::string_view() : text::TrimASCII(line.substr(sp + 1));
+    const std::string_view rest =
+        sp == std::string_view::npos ? std::string_view() : text::TrimASCII(line.substr(sp + 1));
     t.status = 0;
     for (std::size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
       t.status = t.status * 10 + (rest[i] - '0');
@@ -107,7 +108,8 @@ size_t onHeader(char* data, size_t size, size_t n, void* p) {
     return len;
   }
   if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    t.headers.Add(std::string(text::TrimASCII(line.substr(0, colon))), std::string(text::TrimASCII(line.substr(colon + 1))));
+    t.headers.Add(std::string(text::TrimASCII(line.substr(0, colon))),
+                  std::string(text::TrimASCII(line.substr(colon + 1))));
   }
   return len;
 }

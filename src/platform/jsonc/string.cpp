@@ -20,9 +20,7 @@ const Member* Value::Find(std::string_view name) const {
   return nullptr;
 }
 
-Member* Value::Find(std::string_view name) {
-  return const_cast<Member*>(static_cast<const Value&>(*this).Find(name));
-}
+Member* Value::Find(std::string_view name) { return const_cast<Member*>(static_cast<const Value&>(*this).Find(name)); }
 
 std::string Value::text() const {
   if (kind != Kind::String || literal.size() < 2) return {};

@@ -241,7 +241,8 @@ Result<Child> Spawn(const RunRequest& req) {
   child.process.reset(pi.hProcess);
   const Handle thread(pi.hThread);
   if (req.contained) {
-    if (!AssignProcessToJobObject(child.job.get(), child.process.get()) || ResumeThread(thread.get()) == (DWORD)-1) {
+    if (!AssignProcessToJobObject(child.job.get(), child.process.get()) ||
+        ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
       const DWORD err = GetLastError();
       TerminateProcess(child.process.get(), 1);
       return Wrap("fork/exec " + req.path + ": ", WindowsError(err));

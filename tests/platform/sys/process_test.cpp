@@ -182,13 +182,9 @@ TEST_F(ShellProcess, AnEndedContextStopsAProgramThatClosedItsOutputs) {
 // when the run gives up on it.
 TEST_F(ShellProcess, AContainedProgramLeavesNothingRunning) {
   const std::string pidFile = at("pid");
-  auto got = sys::Run({"/bin/sh",
-                       {"-c", "sleep 30 & echo $! >\"$1\"; wait", "sh", pidFile},
-                       nullptr,
-                       nullptr,
-                       NeutralDir(),
-                       true},
-                      Context().WithTimeout(std::chrono::milliseconds(500)));
+  auto got = sys::Run(
+      {"/bin/sh", {"-c", "sleep 30 & echo $! >\"$1\"; wait", "sh", pidFile}, nullptr, nullptr, NeutralDir(), true},
+      Context().WithTimeout(std::chrono::milliseconds(500)));
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().message(), "context deadline exceeded");
   const pid_t grandchild = std::stoi(testsupport::readFile(pidFile));
