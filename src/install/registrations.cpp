@@ -169,8 +169,8 @@ void readCodexRegistrations(RegistrationSearch& s, const Agent& agent) {
 }
 
 void readFactoryRegistrations(RegistrationSearch& s, const Agent& agent) {
-  s.finder.readServers(s.finder.at(agent.name, "user", factoryConfigPath(s.where.cfg)), "mcpServers",
-                       CommandShape::TextAndArgs);
+  auto& [f, w] = s;
+  f.readServers(f.at(agent.name, "user", factoryConfigPath(w.cfg)), "mcpServers", CommandShape::TextAndArgs);
 }
 
 // A file agent's workspace config (when it has one) and its user config, at the paths install

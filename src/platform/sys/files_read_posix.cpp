@@ -149,7 +149,7 @@ Result<std::vector<std::string>> PathsOnTheWay(const std::string& path) {
     const std::string candidate = joinDir(at, name);
     struct stat st {};
     if (::lstat(candidate.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      at = candidate;  // a missing component ends no walk: what follows is only text
+      at = candidate;  // not a link (or not there): taken as it is
       continue;
     }
     if (++hops > 40) return Fail(ErrnoError(ELOOP));
