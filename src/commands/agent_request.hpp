@@ -9,4 +9,9 @@ namespace ovmcp::commands {
 // `flags` carries what only the calling command sets; the shared flags are added here.
 Result<install::installConfig> agentRequest(cli::Invocation& inv, install::installConfig flags);
 
+// Everything install and uninstall check of their command lines before they change anything:
+// the request they would run, or the error they would stop with (install.cpp, uninstall.cpp).
+Result<install::installConfig> readInstallRequest(cli::Invocation& inv);
+Result<install::installConfig> readUninstallRequest(cli::Invocation& inv);
+
 }  // namespace ovmcp::commands

@@ -5,16 +5,19 @@
 #include <sstream>
 
 #include "build_config.hpp"
+#include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
 #include "commands/serve_options.hpp"
 #include "install/agents.hpp"
 #include "install/delegate.hpp"
 #include "install/registration_check.hpp"
 #include "install/registrations.hpp"
+#include "install/workspace.hpp"
 #include "platform/cli/args.hpp"
 #include "platform/cli/flags.hpp"
 #include "platform/json/json.hpp"
 #include "platform/sys/env.hpp"
+#include "platform/sys/path.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::commands {
@@ -73,7 +76,7 @@ std::vector<std::string> agentCommand(std::string_view verb, const Registration&
   const install::Agent* agent = install::FindAgent(r.agent);
   if (agent->workspaceScope && r.scope == "user") words.emplace_back("--global");
   if (agent->takesScope) words.insert(words.end(), {"--scope", r.scope});
-  if (r.name != "varnetis") words.push_back("--name=" + r.name);
+  if (r.name != install::kDefaultServerName) words.push_back("--name=" + r.name);
   return words;
 }
 
@@ -83,29 +86,63 @@ std::string shown(std::vector<std::string> words, const Registration& r) {
   return line;
 }
 
+// Why install or uninstall would refuse these words (after "ov-mcp"), by their own reader and
+// before they change anything; nothing when they take them.
+std::optional<std::string> refusal(const cli::Command& root, const std::vector<std::string>& words) {
+  const cli::Command& command = *cli::FindChild(root, words[1]);
+  auto parsed = cli::ParseArgs(command, {words.begin() + 2, words.end()});
+  if (!parsed) return parsed.error().message();
+  std::istringstream in;
+  std::ostringstream out;
+  cli::Invocation inv{parsed->positional, parsed->given, {in, out, out}, Context(), parsed->values};
+  auto request = words[1] == "install" ? readInstallRequest(inv) : readUninstallRequest(inv);
+  if (!request) return request.error().message();
+  return std::nullopt;
+}
+
 struct Finding {
   Registration r;
   install::Verdict verdict;
   std::string fix;     // installs the entry again with this program; "" when none applies
   std::string remove;  // removes the entry; "" when none applies
+  std::string mend;    // why only a person can mend the entry; "" when a command can
 };
 
 Finding judge(const Registration& r, install::RegistrationChecker& checker, const cli::Command& root) {
-  Finding f{r, {}, {}, {}};
+  Finding f{r, {}, {}, {}, {}};
   // A file that cannot be read, or an entry that names no program: only a person can tell
   // what it should hold.
   if (r.name.empty() || !r.command) {
     f.verdict.problem = r.problem;
+    f.mend = "ov-mcp leaves the file as it is";
     return f;
   }
   f.verdict = checker.Check(r);
   if (f.verdict.ok && f.verdict.risk.empty()) return f;
+  // A command is suggested only when it would work: install and uninstall refuse some names
+  // that a config may hold.
   auto words = agentCommand("install", r);
   if (install::FindAgent(r.agent)->delegated()) words.emplace_back("--force");
   for (auto& flag : keptFlags(root, r.args)) words.push_back(std::move(flag));
-  f.fix = shown(words, r);
-  if (!f.verdict.ok) f.remove = shown(agentCommand("uninstall", r), r);
+  if (auto refused = refusal(root, words)) {
+    f.mend = *refused;
+  } else {
+    f.fix = shown(words, r);
+  }
+  const auto remove = agentCommand("uninstall", r);
+  if (!f.verdict.ok && !refusal(root, remove)) f.remove = shown(remove, r);
   return f;
+}
+
+// The folder whose programs are not run: the workspace root, as install finds it, unless the
+// user's home lies in it (a home kept in git, or no repository around a working folder at or
+// above the home): the programs there are the user's own.
+std::string foreignFolder() {
+  auto root = install::workspaceRoot({});
+  if (!root) return "";
+  auto home = sys::HomeDir();
+  if (home && (sys::path::Same(*home, *root) || sys::path::Within(*home, *root))) return "";
+  return *root;
 }
 
 json::Value textOrNull(const std::string& s) { return s.empty() ? json::Value() : json::Value(s); }
@@ -130,9 +167,11 @@ json::Value toJSON(const Finding& f) {
   };
 }
 
+// Every text from a config is printed on its own line's terms: a name holding a line feed
+// cannot forge the lines that follow it.
 void writeText(std::ostream& out, const Finding& f) {
   const Registration& r = f.r;
-  out << r.agent << " (" << r.scope << " scope): " << Visible(r.config.empty() ? "?" : r.config) << "\n";
+  out << r.agent << " (" << r.scope << " scope): " << VisibleLine(r.config.empty() ? "?" : r.config) << "\n";
   if (!r.name.empty()) {
     std::string line = "(the command is not a text)";
     if (r.command) {
@@ -140,14 +179,17 @@ void writeText(std::ostream& out, const Finding& f) {
       words.insert(words.end(), r.args.begin(), r.args.end());
       line = install::shellJoin(words);
     }
-    out << "  " << Visible(r.name) << ": " << Visible(line) << "\n";
+    out << "  " << VisibleLine(r.name) << ": " << VisibleLine(line) << "\n";
   }
-  if (f.verdict.ok) out << "  ok: ov-mcp " << f.verdict.version << "\n";
-  if (!f.verdict.problem.empty()) out << "  problem: " << Visible(f.verdict.problem) << "\n";
+  if (f.verdict.ok) out << "  ok: ov-mcp " << VisibleLine(f.verdict.version) << "\n";
+  if (!f.verdict.problem.empty()) out << "  problem: " << VisibleLine(f.verdict.problem) << "\n";
   if (!f.verdict.risk.empty()) out << "  risk: " << f.verdict.risk << "\n";
-  if (!f.fix.empty()) out << "  fix: " << Visible(f.fix) << "\n";
-  if (!f.remove.empty()) out << "  or remove it: " << Visible(f.remove) << "\n";
-  if (r.name.empty() || !r.command) out << "  mend it by hand: ov-mcp leaves the file as it is\n";
+  if (!f.fix.empty()) out << "  fix: " << VisibleLine(f.fix) << "\n";
+  if (!f.remove.empty()) out << "  or remove it: " << VisibleLine(f.remove) << "\n";
+  if (!f.mend.empty()) {
+    out << "  mend it by hand in " << VisibleLine(r.config.empty() ? "?" : r.config) << ": " << VisibleLine(f.mend)
+        << "\n";
+  }
   out << "\n";
 }
 
@@ -171,8 +213,9 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
       "\n"
       "\n"
       "Only reads: no config file is changed and no agent's CLI is run. A config that cannot be read\n"
-      "or parsed is reported and left as it is. A program that a workspace's own config registers\n"
-      "from inside that workspace is not run.\n"
+      "or parsed is reported and left as it is. No program whose path lies inside this workspace (the\n"
+      "repository around the working directory), as written or through a link, is run: a cloned\n"
+      "repository could bring one.\n"
       "\n"
       "Exits with status 1 when any registration would not start.";
   c.flags = {cli::Flag::Switch("json", "Print the registrations as a JSON array")};
@@ -183,6 +226,7 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
         .argsProblem = [&root](const std::vector<std::string>& args) { return serveRefuses(root, args); },
         .os = std::string(sys::OSName()),
         .version = std::string(build::kVersion),
+        .workspace = foreignFolder(),
     });
     std::vector<Finding> findings;
     for (const auto& r : install::FindRegistrations({})) findings.push_back(judge(r, checker, root));

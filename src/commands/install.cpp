@@ -56,7 +56,8 @@ cli::Command installCmd() {
       cli::Flag::Switch("force", "For " + install::AgentNamesJoined(IsDelegated, "/") +
                                      ": remove an entry of the same name first (the other "
                                      "agents replace it anyway)"),
-      cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
+      cli::Flag::Text("name", "Server name to register in the MCP client config",
+                      std::string(install::kDefaultServerName)),
       parallelFlag("Install a configuration that runs `serve --parallel=N` with this N " + parallelRange(), ""),
       maxResultTokensFlag("Install a configuration that runs `serve --max-result-tokens=N` with this N " +
                           resultTokensRange()),
@@ -76,22 +77,29 @@ cli::Command installCmd() {
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
-    // What serve would refuse fails before anything else, with serve's own error.
-    auto options = readServeOptions(inv);
-    if (!options) return Fail(options.error());
-    install::installConfig flags;
-    flags.command = inv.String("command");
-    flags.enableWrites = options->enableWrites;
-    flags.toolsets = std::move(options->selection.toolsets);
-    flags.tools = std::move(options->selection.tools);
-    flags.force = inv.Bool("force");
-    if (inv.Has("parallel")) flags.parallel = options->parallel;
-    flags.maxResultTokens = options->maxResultTokens;
-    auto cfg = agentRequest(inv, std::move(flags));
+    auto cfg = readInstallRequest(inv);
     if (!cfg) return Fail(cfg.error());
     return install::runInstall(std::move(*cfg));
   };
   return c;
+}
+
+Result<install::installConfig> readInstallRequest(cli::Invocation& inv) {
+  // What serve would refuse fails before anything else, with serve's own error.
+  auto options = readServeOptions(inv);
+  if (!options) return Fail(options.error());
+  install::installConfig flags;
+  flags.command = inv.String("command");
+  flags.enableWrites = options->enableWrites;
+  flags.toolsets = std::move(options->selection.toolsets);
+  flags.tools = std::move(options->selection.tools);
+  flags.force = inv.Bool("force");
+  if (inv.Has("parallel")) flags.parallel = options->parallel;
+  flags.maxResultTokens = options->maxResultTokens;
+  auto cfg = agentRequest(inv, std::move(flags));
+  if (!cfg) return Fail(cfg.error());
+  if (auto checked = install::checkInstallRequest(*cfg); !checked) return Fail(checked.error());
+  return cfg;
 }
 
 }  // namespace ovmcp::commands

@@ -3,8 +3,17 @@
 #include "commands/commands.hpp"
 #include "install/agents.hpp"
 #include "install/select.hpp"
+#include "install/server_name.hpp"
 
 namespace ovmcp::commands {
+
+Result<install::installConfig> readUninstallRequest(cli::Invocation& inv) {
+  if (inv.args.empty() && inv.String("agent").empty()) return Fail(install::requiresAgent("uninstall"));
+  auto cfg = agentRequest(inv, {});
+  if (!cfg) return Fail(cfg.error());
+  if (auto named = install::checkServerName(cfg->serverName); !named) return Fail(named.error());
+  return cfg;
+}
 
 cli::Command uninstallCmd() {
   cli::Command c;
@@ -29,7 +38,8 @@ cli::Command uninstallCmd() {
       "  ov-mcp uninstall claude-code --scope user";
   c.flags = {
       cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
-      cli::Flag::Text("name", "Server name to remove from the MCP client config", "varnetis"),
+      cli::Flag::Text("name", "Server name to remove from the MCP client config",
+                      std::string(install::kDefaultServerName)),
       cli::Flag::Text("scope", "For " + install::AgentNamesJoined(TakesScope, "/") +
                                    " only: remove the server from this scope (local, user, or project)"),
       cli::Flag::Switch("global", "For " + install::AgentNamesJoined(IsWorkspaceScoped, "/") +
@@ -38,10 +48,7 @@ cli::Command uninstallCmd() {
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
-    if (inv.args.empty() && inv.String("agent").empty()) {
-      return Fail(install::requiresAgent("uninstall"));
-    }
-    auto cfg = agentRequest(inv, {});
+    auto cfg = readUninstallRequest(inv);
     if (!cfg) return Fail(cfg.error());
     return install::runUninstall(std::move(*cfg));
   };

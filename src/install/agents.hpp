@@ -11,6 +11,8 @@
 
 namespace ovmcp::install {
 
+struct RegistrationSearch;  // registrations.cpp
+
 struct Agent {
   std::string_view name;        // canonical
   std::string_view alias = {};  // another name users may type; "" when none
@@ -32,6 +34,13 @@ struct Agent {
   std::vector<std::string> (*addArgs)(const installConfig&) = nullptr;
   std::vector<std::string> (*removeArgs)(const installConfig&) = nullptr;
   bool takesScope = false;  // --scope is passed on
+
+  // For `agents`: reads this agent's registrations where it keeps them (the files install
+  // writes for a file agent, those its CLI writes for the others).
+  void (*readRegistrations)(RegistrationSearch&, const Agent&) = nullptr;
+  // A way the agent may fail to start a command that runs, on the system named ("windows",
+  // "darwin", "linux"); "" when none is known.
+  std::string (*startRisk)(std::string_view os, std::string_view command) = nullptr;
 
   bool delegated() const { return !program.empty(); }
 };

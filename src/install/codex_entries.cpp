@@ -24,22 +24,13 @@ std::optional<std::vector<std::string>> texts(const toml::node& n) {
 }
 
 ServerEntry entry(std::string name, const toml::table& server) {
-  ServerEntry e{.name = std::move(name)};
-  const auto* command = server["command"].as_string();
-  if (command == nullptr) {
-    e.problem = "its \"command\" is not a text";
-    return e;
-  }
-  e.command = command->get();
+  WrittenCommand written;
+  if (const auto* command = server["command"].as_string()) written.command = command->get();
   if (const toml::node* args = server.get("args")) {
-    auto words = texts(*args);
-    if (!words) {
-      e.problem = "its \"args\" is not a list of texts";
-      return e;
-    }
-    e.args = std::move(*words);
+    written.hasArgs = true;
+    written.args = texts(*args);
   }
-  return e;
+  return CheckEntry(std::move(name), std::move(written));
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/context.hpp"
 
 namespace ovmcp::install {
+
+// The name the server is registered under when none is given.
+inline constexpr std::string_view kDefaultServerName = "varnetis";
 
 struct installConfig {
   std::string agent;          // a canonical agent name once selected

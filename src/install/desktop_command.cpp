@@ -25,4 +25,10 @@ std::string withoutSpaces(const std::string& path, std::ostream& err) {
   return path;
 }
 
+std::string desktopStartRisk(std::string_view os, std::string_view command) {
+  if (os != "windows" || command.find(' ') == std::string_view::npos) return {};
+  return "Claude Desktop on Windows may start the command through cmd.exe /C, which cuts its path at the first "
+         "space (\"'C:\\Program' is not recognized\")";
+}
+
 }  // namespace ovmcp::install

@@ -17,4 +17,7 @@ std::string desktopCommand(const installConfig& cfg);
 // the path as it is, with a warning on `err`.
 std::string withoutSpaces(const std::string& path, std::ostream& err);
 
+// On Windows, a command whose path holds a space: Claude Desktop may cut it there.
+std::string desktopStartRisk(std::string_view os, std::string_view command);
+
 }  // namespace ovmcp::install

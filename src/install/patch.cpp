@@ -103,15 +103,8 @@ Result<jsonc::Value> jsonValue(const json::Value& entry) {
   return jsonc::Parse(*compact);
 }
 
-jsonc::Member* findMember(jsonc::Value& object, std::string_view name) {
-  for (auto& m : object.members) {
-    if (m.name.text() == name) return &m;
-  }
-  return nullptr;
-}
-
 void setObjectMember(jsonc::Value& object, std::string_view name, jsonc::Value value) {
-  if (jsonc::Member* m = findMember(object, name)) {
+  if (jsonc::Member* m = object.Find(name)) {
     // The text after the colon stays; the text after the old value goes with it, and so does
     // a trailing comma after the last member (the text behind it stays before the brace).
     value.before = std::move(m->value.before);
@@ -132,7 +125,7 @@ void setObjectMember(jsonc::Value& object, std::string_view name, jsonc::Value v
 }
 
 bool removeObjectMember(jsonc::Value& object, std::string_view name) {
-  jsonc::Member* m = findMember(object, name);
+  jsonc::Member* m = object.Find(name);
   if (m == nullptr) return false;
   const auto at = static_cast<std::size_t>(m - object.members.data());
   const bool last = at + 1 == object.members.size();
@@ -192,7 +185,7 @@ Result<Removal> removeServerEntry(std::string_view content, std::string_view con
   if (!doc) return Fail(doc.error());
   if (doc->kind != jsonc::Value::Kind::Object) return Fail("top-level value is not an object");
   Removal out;
-  jsonc::Member* container = findMember(*doc, containerKey);
+  jsonc::Member* container = doc->Find(containerKey);
   if (container == nullptr || container->value.kind != jsonc::Value::Kind::Object) return out;
   // Every member of the name goes: readers disagree on which of two twins counts.
   const std::string name = utf8::Sanitize(serverName);
@@ -212,7 +205,7 @@ Result<std::string> patchServerEntry(std::string_view content, std::string_view 
   // Names are written with U+FFFD for bytes that are not UTF-8 and read back the same way, so
   // the lookup uses that form too: installing twice then replaces instead of adding a twin.
   const std::string name = utf8::Sanitize(serverName);
-  jsonc::Member* container = findMember(*doc, containerKey);
+  jsonc::Member* container = doc->Find(containerKey);
   if (container == nullptr) {
     setObjectMember(*doc, containerKey, singleMemberObject(name, std::move(*value)));
   } else if (container->value.kind == jsonc::Value::Kind::Object) {

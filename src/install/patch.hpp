@@ -14,9 +14,6 @@ namespace ovmcp::install {
 // The entry as a tree value, from its compact text, with no extra text around it.
 Result<jsonc::Value> jsonValue(const json::Value& entry);
 
-// The first member whose name, escapes resolved, equals `name` byte for byte; nullptr if none.
-jsonc::Member* findMember(jsonc::Value& object, std::string_view name);
-
 // Replaces or adds member `name`.
 // Replace: the text between the colon and the old value stays, the text after the old value
 // goes, and so does a trailing comma after it when it is the last member; nothing else moves.

@@ -1,12 +1,15 @@
 #include "install/registration_check.hpp"
 
+#include <algorithm>
 #include <ostream>
 #include <streambuf>
 
+#include "install/agents.hpp"
 #include "platform/sys/env.hpp"
 #include "platform/sys/files.hpp"
 #include "platform/sys/path.hpp"
 #include "platform/sys/process.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::install {
@@ -31,12 +34,6 @@ class Head : public std::streambuf {
  private:
   static constexpr std::size_t kKeep = 4096;
 };
-
-std::string trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1));
-}
 
 // "0.1.0", "1.2.0-rc.1+build.5": a digit first, then digits, letters, ".", "-" and "+".
 bool isVersion(std::string_view v) {
@@ -72,32 +69,53 @@ RegistrationChecker::RegistrationChecker(CheckOptions options) : options_(std::m
   }
 }
 
-RegistrationChecker::Probe RegistrationChecker::probe(const Registration& r) {
-  const std::string& command = *r.command;
+// Why a command is not run: a path on its way lies inside the workspace.
+std::optional<std::string> RegistrationChecker::insideWorkspace(const std::string& command,
+                                                                const std::vector<std::string>& way) const {
+  if (options_.workspace.empty()) return std::nullopt;
+  std::vector<std::string> roots;
+  if (auto written = sys::path::Abs(options_.workspace)) roots.push_back(*written);
+  if (auto real = sys::ResolvePath(options_.workspace)) roots.push_back(*real);
+  for (std::size_t i = 0; i < way.size(); ++i) {
+    const auto within = [&](const std::string& root) { return sys::path::Within(way[i], root); };
+    if (std::none_of(roots.begin(), roots.end(), within)) continue;
+    std::string what = "the command " + command;
+    if (i == 0) {
+      what += " lies";
+    } else if (i + 1 < way.size()) {
+      what += " goes through the link " + way[i] + ", which lies";
+    } else {
+      what += " leads to " + way[i] + ", which lies";
+    }
+    return "not run: " + what + " inside the workspace " + options_.workspace +
+           ", and ov-mcp runs no program that a workspace brings";
+  }
+  return std::nullopt;
+}
+
+RegistrationChecker::Probe RegistrationChecker::probe(const std::string& command) {
   auto found = sys::LookPath(command);
   if (!found) return {"", missing(command)};
-  // A config inside the workspace is the workspace's own word: a program that lies there too
-  // came with it, and `agents` only reads, so it does not run it (unless it is this program).
-  if (r.writtenByWorkspace) {
-    auto real = sys::ResolvePath(*found);
-    auto root = sys::ResolvePath(r.workspace);
-    if (real && root && sys::path::Within(*real, *root) && !(self_ && sys::path::Same(*real, *self_))) {
-      return {"", "not run: " + command + " lies inside this workspace, whose own config registers it (run `" +
-                      command + " version` yourself if you trust it)"};
-    }
-  }
+  auto way = sys::PathsOnTheWay(*found);
+  if (!way) return {"", "the command " + command + " cannot be followed: " + way.error().message()};
+  // This program answers what it is without being run.
+  const std::string& real = way->back();
+  if (self_ && sys::path::Same(real, *self_)) return {options_.version, ""};
+  if (auto inside = insideWorkspace(command, *way)) return {"", *inside};
+  // The file itself is run, so that no link is followed again between the look and the run.
   Head outBuf, errBuf;
   std::ostream out(&outBuf), err(&errBuf);
   const Context ctx = Context().WithTimeout(options_.versionWait);
-  auto ran = sys::Run({*found, {"version"}, &out, &err}, ctx);
+  auto ran = sys::Run(
+      {.path = real, .args = {"version"}, .out = &out, .err = &err, .dir = sys::NeutralDir(), .contained = true}, ctx);
   if (!ran && ran.error().Is(Context::kDeadline)) {
     return {"", "the command " + command + " did not answer `version` within " + seconds(options_.versionWait)};
   }
-  if (!ran && ran.error().message().starts_with("exit status ")) {
+  if (!ran && ran.error().Is(sys::kExitStatus)) {
     return {"", "the command " + command + " is not ov-mcp: `version` failed with " + ran.error().message()};
   }
   if (!ran) return {"", "the command " + command + " cannot be run: " + ran.error().message()};
-  const std::string answer = trimmed(outBuf.text);
+  const std::string answer(text::TrimASCII(outBuf.text));
   if (!isVersion(answer)) {
     return {"", "the command " + command + " is not ov-mcp: it answered `version` with " +
                     Quote(answer.substr(0, answer.find('\n')))};
@@ -111,14 +129,11 @@ Verdict RegistrationChecker::Check(const Registration& r) {
     v.problem = r.problem;
     return v;
   }
-  if (options_.os == "windows" && r.agent == "claude-desktop" && r.command->find(' ') != std::string::npos) {
-    v.risk =
-        "Claude Desktop on Windows may start the command through cmd.exe /C, which cuts its path at the first "
-        "space (\"'C:\\Program' is not recognized\")";
+  if (const Agent* agent = FindAgent(r.agent); agent != nullptr && agent->startRisk != nullptr) {
+    v.risk = agent->startRisk(options_.os, *r.command);
   }
-  const std::string key = *r.command + '\0' + (r.writtenByWorkspace ? r.workspace : "");
-  auto cached = probes_.find(key);
-  if (cached == probes_.end()) cached = probes_.emplace(key, probe(r)).first;
+  auto cached = probes_.find(*r.command);
+  if (cached == probes_.end()) cached = probes_.emplace(*r.command, probe(*r.command)).first;
   const Probe& p = cached->second;
   v.version = p.version;
   if (!p.problem.empty()) {

@@ -22,6 +22,9 @@ struct CheckOptions {
   std::string os;
   // This program's version, which a registered one should answer with.
   std::string version;
+  // The repository the user is in (as install finds it): nothing whose path lies inside it,
+  // as written or on the way through links, is run, because it came with the repository.
+  std::string workspace;
 };
 
 struct Verdict {
@@ -31,7 +34,8 @@ struct Verdict {
   std::string risk;     // a way the agent may still fail to start it; "" when none is known
 };
 
-// Checks registrations, running each distinct command once.
+// Checks registrations, running each distinct command once: with `version` as its only
+// argument, no input, a neutral working directory, and nothing it starts left running.
 class RegistrationChecker {
  public:
   explicit RegistrationChecker(CheckOptions options);
@@ -42,7 +46,8 @@ class RegistrationChecker {
     std::string version;
     std::string problem;
   };
-  Probe probe(const Registration& r);
+  Probe probe(const std::string& command);
+  std::optional<std::string> insideWorkspace(const std::string& command, const std::vector<std::string>& way) const;
 
   CheckOptions options_;
   std::optional<std::string> self_;  // this program's real path

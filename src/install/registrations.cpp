@@ -1,6 +1,5 @@
 #include "install/registrations.hpp"
 
-#include <map>
 #include <utility>
 
 #include "install/agent_configs.hpp"
@@ -25,12 +24,11 @@ bool danglingLink(const std::string& path) {
   return target && dir && *target != Join({*dir, sys::path::Base(path)});
 }
 
+// The member's value, or a null for a missing one.
 const jsonc::Value& memberOr(const jsonc::Value& object, std::string_view name) {
   static const jsonc::Value none;
-  for (const auto& m : object.members) {
-    if (m.name.text() == name) return m.value;
-  }
-  return none;
+  const jsonc::Member* m = object.Find(name);
+  return m != nullptr ? m->value : none;
 }
 
 // A folder whose project entries count, and where a fix for them must run ("" for here).
@@ -45,14 +43,13 @@ class Finder {
 
   // Where entries are read from; a path that cannot be had is reported.
   std::optional<Registration> at(std::string_view agent, std::string scope, const Result<std::string>& config,
-                                 const Folder* folder = nullptr, bool writtenByWorkspace = false) {
+                                 const Folder* folder = nullptr) {
     Registration r;
     r.agent = agent;
     r.scope = std::move(scope);
     if (folder != nullptr) {
       r.workspace = folder->path;
       r.runIn = folder->runIn;
-      r.writtenByWorkspace = writtenByWorkspace;
     }
     if (!config) {
       report(std::move(r), "cannot locate the config: " + config.error().message());
@@ -127,30 +124,39 @@ struct Where {
   std::vector<Folder> folders;
 };
 
+}  // namespace
+
+// What the readers of the Agent rows are given: the finder, and what it knows of the request.
+struct RegistrationSearch {
+  Finder& finder;
+  const Where& where;
+};
+
 // Claude Code: DIR/.mcp.json for each folder, then the user file with each folder's local
 // entries (under "projects") and the user's own.
-void readClaudeCode(Finder& f, const Where& w) {
-  constexpr std::string_view kAgent = "claude-code";
+void readClaudeCodeRegistrations(RegistrationSearch& s, const Agent& agent) {
+  auto& [f, w] = s;
   for (const Folder& folder : w.folders) {
-    f.readServers(f.at(kAgent, "project", claudeCodeProjectConfigPath(folder.path), &folder, true), "mcpServers",
+    f.readServers(f.at(agent.name, "project", claudeCodeProjectConfigPath(folder.path), &folder), "mcpServers",
                   CommandShape::TextAndArgs);
   }
-  auto user = f.at(kAgent, "user", claudeCodeUserConfigPath(w.cfg));
+  auto user = f.at(agent.name, "user", claudeCodeUserConfigPath(w.cfg));
   if (!user) return;
   auto doc = f.readJSON(*user);
   if (!doc) return;
   for (const Folder& folder : w.folders) {
     for (const auto& project : memberOr(*doc, "projects").members) {
       if (!sys::path::Same(project.name.text(), folder.path)) continue;
-      auto local = f.at(kAgent, "local", user->config, &folder);
+      auto local = f.at(agent.name, "local", user->config, &folder);
       f.add(*local, ServerEntries(memberOr(project.value, "mcpServers"), CommandShape::TextAndArgs));
     }
   }
   f.add(*user, ServerEntries(memberOr(*doc, "mcpServers"), CommandShape::TextAndArgs));
 }
 
-void readCodex(Finder& f, const Where& w) {
-  auto at = f.at("codex", "user", codexConfigPath(w.cfg));
+void readCodexRegistrations(RegistrationSearch& s, const Agent& agent) {
+  auto& [f, w] = s;
+  auto at = f.at(agent.name, "user", codexConfigPath(w.cfg));
   if (!at) return;
   auto text = f.read(*at);
   if (!text) return;
@@ -162,13 +168,15 @@ void readCodex(Finder& f, const Where& w) {
   f.add(*at, std::move(*entries));
 }
 
-void readFactory(Finder& f, const Where& w) {
-  f.readServers(f.at("factory-droid", "user", factoryConfigPath(w.cfg)), "mcpServers", CommandShape::TextAndArgs);
+void readFactoryRegistrations(RegistrationSearch& s, const Agent& agent) {
+  auto& [f, w] = s;
+  f.readServers(f.at(agent.name, "user", factoryConfigPath(w.cfg)), "mcpServers", CommandShape::TextAndArgs);
 }
 
 // A file agent's workspace config (when it has one) and its user config, at the paths install
 // writes.
-void readFileAgent(Finder& f, const Where& w, const Agent& agent) {
+void readFileAgentRegistrations(RegistrationSearch& s, const Agent& agent) {
+  auto& [f, w] = s;
   // The entry install writes tells how this agent spells the command.
   const bool list = agent.entry(w.cfg)["command"].is_array();
   const CommandShape shape = list ? CommandShape::List : CommandShape::TextAndArgs;
@@ -176,13 +184,11 @@ void readFileAgent(Finder& f, const Where& w, const Agent& agent) {
   if (agent.workspaceScope && w.root) {
     cfg.global = false;
     const Folder root{*w.root, ""};
-    f.readServers(f.at(agent.name, "workspace", agent.configPath(cfg), &root, true), agent.containerKey, shape);
+    f.readServers(f.at(agent.name, "workspace", agent.configPath(cfg), &root), agent.containerKey, shape);
   }
   cfg.global = agent.workspaceScope;
   f.readServers(f.at(agent.name, "user", agent.configPath(cfg)), agent.containerKey, shape);
 }
-
-}  // namespace
 
 bool IsThisProgram(std::string_view command) {
   const std::string name = text::ToLower(sys::path::Base(command));
@@ -200,16 +206,9 @@ std::vector<Registration> FindRegistrations(const installConfig& cfg, std::size_
       w.folders.push_back({*wd, ""});
     }
   }
-  static const std::map<std::string_view, void (*)(Finder&, const Where&)> delegatedReaders = {
-      {"claude-code", readClaudeCode}, {"codex", readCodex}, {"factory-droid", readFactory}};
   Finder f(maxFileBytes);
-  for (const Agent& agent : Agents()) {
-    if (!agent.delegated()) {
-      readFileAgent(f, w, agent);
-    } else if (auto reader = delegatedReaders.find(agent.name); reader != delegatedReaders.end()) {
-      reader->second(f, w);
-    }
-  }
+  RegistrationSearch search{f, w};
+  for (const Agent& agent : Agents()) agent.readRegistrations(search, agent);
   return std::move(f.found);
 }
 

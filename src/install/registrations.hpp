@@ -19,8 +19,6 @@ struct Registration {
   std::string config;  // the file ("" when its path cannot be had)
   // The folder the entry belongs to, for the scopes that have one; "" for user scope.
   std::string workspace;
-  // The config lies inside `workspace`, so whoever made the workspace wrote it.
-  bool writtenByWorkspace = false;
   // The folder an install or uninstall for this entry must run in, when not the current one.
   std::string runIn;
   std::string name;
@@ -39,6 +37,14 @@ inline constexpr std::size_t kMaxConfigBytes = 64u << 20;
 // repository around the working directory; Claude Code's project entries are looked up for
 // that folder and for the working directory. Missing files are no finding.
 std::vector<Registration> FindRegistrations(const installConfig& cfg, std::size_t maxFileBytes = kMaxConfigBytes);
+
+// The readers of the Agent rows (agents.cpp): each adds what it finds to the search.
+struct Agent;
+struct RegistrationSearch;
+void readFileAgentRegistrations(RegistrationSearch& search, const Agent& agent);  // the row's own config paths
+void readClaudeCodeRegistrations(RegistrationSearch& search, const Agent& agent);
+void readCodexRegistrations(RegistrationSearch& search, const Agent& agent);
+void readFactoryRegistrations(RegistrationSearch& search, const Agent& agent);
 
 // Whether a command names this program: its file name is ov-mcp or ov-mcp.exe (in any case).
 bool IsThisProgram(std::string_view command);

@@ -61,7 +61,7 @@ Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::
   cfg.agent = canonicalAgent(*agent);
   if (auto ok = validateScope(cfg.agent, cfg.scope); !ok) return Fail(ok.error());
   if (auto ok = validateGlobal(cfg.agent, cfg.global); !ok) return Fail(ok.error());
-  if (cfg.serverName.empty()) cfg.serverName = "varnetis";
+  if (cfg.serverName.empty()) cfg.serverName = kDefaultServerName;
   if (cfg.command.empty()) {
     auto exe = sys::Executable();
     if (!exe) return Wrap("resolve current executable: ", exe.error());
@@ -70,8 +70,13 @@ Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::
   return cfg;
 }
 
-Result<void> runInstall(installConfig cfg) {
+Result<void> checkInstallRequest(const installConfig& cfg) {
   if (auto named = checkServerName(cfg.serverName); !named) return named;
+  return checkCommandPath(cfg.command);
+}
+
+Result<void> runInstall(installConfig cfg) {
+  if (auto checked = checkInstallRequest(cfg); !checked) return checked;
   cfg.out = &outStream(cfg);
   cfg.err = &errStream(cfg);
   const Agent* agent = FindAgent(cfg.agent);

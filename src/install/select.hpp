@@ -31,7 +31,10 @@ Result<void> validateGlobal(std::string_view agent, bool global);
 Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::string_view agentFlag,
                                      installConfig flags);
 
-// Hands the request to the installer of its agent.
+// What install refuses in a request whatever its agent: its server name and its command path.
+Result<void> checkInstallRequest(const installConfig& cfg);
+
+// Hands the request to the installer of its agent (after checkInstallRequest).
 Result<void> runInstall(installConfig cfg);
 
 }  // namespace ovmcp::install

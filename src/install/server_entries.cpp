@@ -6,10 +6,8 @@ namespace {
 using Kind = jsonc::Value::Kind;
 
 const jsonc::Value* member(const jsonc::Value& object, std::string_view name) {
-  for (const auto& m : object.members) {
-    if (m.name.text() == name) return &m.value;
-  }
-  return nullptr;
+  const jsonc::Member* m = object.Find(name);
+  return m != nullptr ? &m->value : nullptr;
 }
 
 // The texts of an array of texts; nothing for anything else.
@@ -24,35 +22,39 @@ std::optional<std::vector<std::string>> texts(const jsonc::Value& v) {
 }
 
 ServerEntry entry(const jsonc::Member& m, CommandShape shape) {
-  ServerEntry e{.name = m.name.text()};
-  const jsonc::Value* command = member(m.value, "command");
+  const jsonc::Value& command = *member(m.value, "command");
   if (shape == CommandShape::List) {
-    auto words = texts(*command);
+    auto words = texts(command);
     if (!words || words->empty()) {
-      e.problem = "its \"command\" is not a list of texts beginning with the program";
-      return e;
+      return {.name = m.name.text(), .problem = "its \"command\" is not a list of texts beginning with the program"};
     }
-    e.command = words->front();
-    e.args.assign(words->begin() + 1, words->end());
-    return e;
+    return {.name = m.name.text(), .command = words->front(), .args = {words->begin() + 1, words->end()}};
   }
-  if (command->kind != Kind::String) {
-    e.problem = "its \"command\" is not a text";
-    return e;
-  }
-  e.command = command->text();
+  WrittenCommand written;
+  if (command.kind == Kind::String) written.command = command.text();
   if (const jsonc::Value* args = member(m.value, "args")) {
-    auto words = texts(*args);
-    if (!words) {
-      e.problem = "its \"args\" is not a list of texts";
-      return e;
-    }
-    e.args = std::move(*words);
+    written.hasArgs = true;
+    written.args = texts(*args);
   }
-  return e;
+  return CheckEntry(m.name.text(), std::move(written));
 }
 
 }  // namespace
+
+ServerEntry CheckEntry(std::string name, WrittenCommand written) {
+  ServerEntry e{.name = std::move(name)};
+  if (!written.command) {
+    e.problem = "its \"command\" is not a text";
+    return e;
+  }
+  e.command = std::move(written.command);
+  if (written.hasArgs && !written.args) {
+    e.problem = "its \"args\" is not a list of texts";
+  } else if (written.args) {
+    e.args = std::move(*written.args);
+  }
+  return e;
+}
 
 std::vector<ServerEntry> ServerEntries(const jsonc::Value& servers, CommandShape shape) {
   std::vector<ServerEntry> entries;

@@ -18,6 +18,18 @@ struct ServerEntry {
   std::string problem = {};  // why the agent cannot start it as written; "" when nothing is wrong
 };
 
+// One entry's "command" and "args" as read from JSON or TOML: the command when it is a text,
+// whether "args" is there, and its texts when it is a list of texts.
+struct WrittenCommand {
+  std::optional<std::string> command;
+  bool hasArgs = false;
+  std::optional<std::vector<std::string>> args;
+};
+
+// The entry named `name`, or why the agent cannot start it as written: the one check of an
+// entry, whatever the file's format.
+ServerEntry CheckEntry(std::string name, WrittenCommand written);
+
 // How an agent writes the program to start: "command": "x" with "args": [...], or (OpenCode)
 // "command": ["x", ...].
 enum class CommandShape { TextAndArgs, List };

@@ -15,4 +15,9 @@ Result<void> checkServerName(std::string_view name) {
   return {};
 }
 
+Result<void> checkCommandPath(std::string_view command) {
+  if (!utf8::Valid(command)) return Fail("invalid --command " + Quote(command) + ": a command path must be UTF-8 text");
+  return {};
+}
+
 }  // namespace ovmcp::install

@@ -1,5 +1,5 @@
 #pragma once
-// The rules for a server name, checked before anything is written or run.
+// The rules for a server name and a command path, checked before anything is written or run.
 #include <string_view>
 
 #include "platform/text/error.hpp"
@@ -10,5 +10,9 @@ namespace ovmcp::install {
 // config line or a shell line, and is invisible in a listing) and must not begin with "-"
 // (the agents' own CLIs would read it as an option: "--help" or "--scope=user").
 Result<void> checkServerName(std::string_view name);
+
+// A command path must be UTF-8 text: the configs hold JSON or TOML text, where any other byte
+// would become U+FFFD and register a path that does not exist.
+Result<void> checkCommandPath(std::string_view command);
 
 }  // namespace ovmcp::install

@@ -53,7 +53,6 @@ Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit&
     return {};
   };
   if (auto taken = takeLock(); !taken) return Fail(taken.error());
-  bool warned = false;
   constexpr int kAttempts = 5;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     auto version = sys::ReadFileVersion(path);
@@ -67,15 +66,15 @@ Result<bool> editFile(const std::string& path, unsigned defaultMode, const Edit&
     if (!lock) {
       if (auto taken = takeLock(); !taken) return Fail(taken.error());
       if (lock) continue;  // read again, now in turn
-      // Without a lock (a read-only folder, a file system without locks) the write may still
-      // work, or it says what is wrong; either way the user learns that runs did not take turns.
-      if (!warned) {
-        err << "warning: cannot lock " << path << " (" << unlockable->message() << "); editing it without the lock\n";
-        err.flush();
-        warned = true;
-      }
     }
+    // Without a lock (a read-only folder, a file system without locks) the write may still
+    // work; when it does, the user learns that runs did not take turns. When it does not, its
+    // error says what is wrong, alone.
     auto written = sys::WriteFileAtomic(path, **edited, defaultMode, &*version);
+    if (written && !lock) {
+      err << "warning: cannot lock " << path << " (" << unlockable->message() << "); editing it without the lock\n";
+      err.flush();
+    }
     if (written) return true;
     if (!written.error().Is(sys::kChanged)) return Wrap("write " + path + ": ", written.error());
   }

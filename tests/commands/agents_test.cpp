@@ -156,5 +156,95 @@ TEST_F(Agents, SaysWhenNothingIsRegisteredAndWhenEverythingWouldStart) {
                           "\n  ok: ov-mcp 0.1.0\n\nEvery registration would start.\n");
 }
 
+// A cloned repository is someone else's: its configs may register a program it brings, name
+// entries so that they forge report lines, or hold values that would make a suggested command
+// fail. The repository holds a trap in each case, which leaves a marker when anything runs it.
+TEST_F(Agents, AHostileWorkspaceGetsNothingRunAndNothingForged) {
+  const std::string marker = home / "trap-ran";
+  const std::string trap = testsupport::installFakeTool(work / "tools", "ov-mcp", {.record = marker});
+  struct Case {
+    std::string what;
+    std::string cwd;                        // below the workspace; "" for its root
+    std::vector<std::string> shows, hides;  // lines of the report (each ends in a line feed)
+    std::string outcome;
+  };
+  const std::string codexConfig = home / ".codex/config.toml";
+  std::vector<Case> cases = {
+      {"a program inside the repository, registered from a subfolder",
+       "sub",
+       {"  problem: not run: the command ../tools/ov-mcp lies inside the workspace " + work.path() +
+        ", and ov-mcp runs no program that a workspace brings\n"},
+       {},
+       "1 of 1 registration of ov-mcp would not start"},
+      {"a name holding a line feed",
+       "",
+       {"  x\\n  ok: ov-mcp 0.1.0\\n: " + install::shellJoin({ovmcp, "serve", "--bogus"}) + "\n",
+        "  mend it by hand in " + (work / ".cursor/mcp.json") +
+            ": invalid --name \"x\\n  ok: ov-mcp 0.1.0\\n\": a "
+            "server name must not hold control characters\n"},
+       {"\n  ok:", "  fix:", "  or remove it:"},
+       "1 of 1 registration of ov-mcp would not start"},
+      {"a flag value serve refuses",
+       "",
+       {"  problem: serve refuses its arguments: invalid argument \"499\" for \"--max-result-tokens\" flag: ",
+        "  fix: ov-mcp install copilot\n", "  or remove it: ov-mcp uninstall copilot\n"},
+       {"install copilot --max-result-tokens"},
+       "1 of 1 registration of ov-mcp would not start"},
+      {"a name that begins with \"-\"",
+       "",
+       {"  --help: " + install::shellJoin({ovmcp, "serve", "--bogus"}) + "\n",
+        "  mend it by hand in " + codexConfig +
+            ": invalid --name \"--help\": a server name must not begin with \"-\"\n"},
+       {"--name=--help", "  fix:"},
+       "1 of 1 registration of ov-mcp would not start"},
+  };
+#ifndef _WIN32
+  // `/bin/sh version` would run the repository's own file named version.
+  cases.push_back({"a link to a system program",
+                   "",
+                   {"  problem: not run: the command ./ov-mcp lies inside the workspace " + work.path() +
+                    ", and ov-mcp runs no program that a workspace brings\n"},
+                   {},
+                   "1 of 1 registration of ov-mcp would not start"});
+#endif
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    fs::remove_all(work / ".cursor");
+    fs::remove_all(work / "sub");
+    fs::remove_all(home / ".copilot");
+    fs::remove_all(home / ".codex");
+    fs::create_directories(work / "sub");
+    switch (i) {
+      case 0:
+        writeFile(work / "sub/.mcp.json", servers("mcpServers", {{"varnetis", entry("../tools/ov-mcp", {"serve"})}}));
+        break;
+      case 1:
+        writeFile(work / ".cursor/mcp.json",
+                  servers("mcpServers", {{"x\n  ok: ov-mcp 0.1.0\n", entry(ovmcp, {"serve", "--bogus"})}}));
+        break;
+      case 2:
+        writeFile(home / ".copilot/mcp-config.json",
+                  servers("mcpServers", {{"varnetis", entry(ovmcp, {"serve", "--max-result-tokens=499"})}}));
+        break;
+      case 3:
+        writeFile(codexConfig, "[mcp_servers.\"--help\"]\ncommand = '" + ovmcp + "'\nargs = ['serve', '--bogus']\n");
+        break;
+      default:
+        fs::create_symlink("/bin/sh", work / "ov-mcp");
+        writeFile(work / "version", "#!/bin/sh\n: > '" + marker + "'\n");
+        fs::permissions(work / "version", fs::perms::owner_all);
+        writeFile(work / ".cursor/mcp.json", servers("mcpServers", {{"varnetis", entry("./ov-mcp", {"serve"})}}));
+    }
+    testsupport::ScopedCwd in(c.cwd.empty() ? work.path() : work / c.cwd);
+    const auto result = run();
+    EXPECT_EQ(result.outcome(), c.outcome);
+    for (const auto& line : c.shows) EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+    for (const auto& text : c.hides) EXPECT_EQ(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+    EXPECT_FALSE(fs::exists(marker)) << trap;
+    EXPECT_FALSE(fs::exists(marker + ".argv")) << trap;
+  }
+}
+
 }  // namespace
 }  // namespace ovmcp::commands

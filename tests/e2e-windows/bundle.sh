@@ -19,11 +19,7 @@ if [ -z "$node" ] || [ ! -d "$mcpb_dir/node_modules/@anthropic-ai/mcpb" ]; then
 fi
 bundle=$(realpath "$2") fake_api=$(realpath "$3")
 work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all
-trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$WINEPREFIX"
-wineserver -p >/dev/null 2>&1 </dev/null  # one server until the end (see scripts/test-windows.sh)
-wineboot -i >/dev/null 2>&1
+source "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 secret="CANARY-bündle-$$"
 client_id="e2e-bundle"
 : >"$work/everything"

@@ -12,12 +12,7 @@ if [ -z "$emulator" ]; then
   exit 77
 fi
 work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all
-# The prefix's server ends and the prefix goes however the script ends, a failure included.
-trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$WINEPREFIX"
-wineserver -p >/dev/null 2>&1 </dev/null  # one server until the end (see scripts/test-windows.sh)
-wineboot -i >/dev/null 2>&1
+source "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 profile="$WINEPREFIX/drive_c/users/$(id -un)"
 # Letters outside every code page's ASCII part, to show they survive pipes and the console.
 secret="CANARY-wïn-$$-s3crét"

@@ -101,9 +101,9 @@ TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
     ASSERT_TRUE(after) << doc << "\n---\n" << *got << "\n" << after.error().message();
     ++patched;
 
-    jsonc::Member* container = findMember(*after, "mcpServers");
+    jsonc::Member* container = after->Find("mcpServers");
     ASSERT_NE(container, nullptr);
-    jsonc::Member* entry = findMember(container->value, "varnetis");
+    jsonc::Member* entry = container->value.Find("varnetis");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(jsonc::Serialize(entry->value).substr(entry->value.before.size()), json::EncodeCompact(fixtureEntry()))
         << doc << "\n---\n"
@@ -125,10 +125,10 @@ TEST(PatchServerEntry, KeepsEveryOtherMemberOfRandomDocuments) {
     EXPECT_EQ(after->before, before->before);
     // Only a missing final line feed is added.
     EXPECT_EQ(after->after, before->after + (doc.ends_with('\n') ? "" : "\n"));
-    jsonc::Member* oldContainer = findMember(*before, "mcpServers");
+    jsonc::Member* oldContainer = before->Find("mcpServers");
     sameOtherMembers(*before, *after, oldContainer);
     if (oldContainer != nullptr && oldContainer->value.kind == jsonc::Value::Kind::Object) {
-      sameOtherMembers(oldContainer->value, container->value, findMember(oldContainer->value, "varnetis"));
+      sameOtherMembers(oldContainer->value, container->value, oldContainer->value.Find("varnetis"));
     }
   }
   EXPECT_GT(patched, 1500);
@@ -210,12 +210,12 @@ TEST(RemoveServerEntry, KeepsEveryCommentOfRandomDocuments) {
     ASSERT_TRUE(after) << doc << "\n---\n" << got->content << "\n" << after.error().message();
     EXPECT_TRUE(onlyBytesRemoved(doc, got->content)) << doc << "\n---\n" << got->content;
     EXPECT_EQ(jsonc::Comments(*after), jsonc::Comments(*before)) << doc << "\n---\n" << got->content;
-    jsonc::Member* container = findMember(*after, "mcpServers");
+    jsonc::Member* container = after->Find("mcpServers");
     ASSERT_NE(container, nullptr);
-    EXPECT_EQ(findMember(container->value, "varnetis"), nullptr) << got->content;
+    EXPECT_EQ(container->value.Find("varnetis"), nullptr) << got->content;
 
     // Install into the document without the entry, then remove it again.
-    jsonc::Member* base = findMember(*after, "mcpServers");
+    jsonc::Member* base = after->Find("mcpServers");
     const jsonc::Value& c = base->value;
     const bool installChangesOnlyTheEntry =
         !c.trailingComma &&
@@ -246,7 +246,7 @@ TEST(SetObjectMember, NamesAreWrittenWithOnlyTheEscapesJsonNeeds) {
     ASSERT_TRUE(one);
     setObjectMember(*obj, name, *one);
     EXPECT_EQ(jsonc::Serialize(*obj), want);
-    ASSERT_NE(findMember(*obj, name), nullptr);
+    ASSERT_NE(obj->Find(name), nullptr);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sys/process.hpp"
 #include "support/fake_tool.hpp"
 #include "support/scoped.hpp"
 
@@ -36,6 +37,7 @@ CheckOptions options(std::chrono::milliseconds wait = std::chrono::seconds(10)) 
       },
       .os = "linux",
       .version = "0.1.0",
+      .workspace = "",
   };
 }
 
@@ -90,25 +92,30 @@ TEST(RegistrationCheck, ACommandThatDoesNotAnswerIsReportedNotWaitedFor) {
   EXPECT_EQ(v.problem, "the command " + program + " did not answer `version` within 500 ms");
 }
 
-// A cloned repository's own config could register a program that came with it: checking the
-// workspace must not run it.
-TEST(RegistrationCheck, AProgramAWorkspaceRegistersFromInsideItselfIsNotRun) {
+// A cloned repository could bring a program under any config's name: nothing whose path lies
+// inside the repository, as written, through a link or once resolved, is run.
+TEST(RegistrationCheck, NoProgramWhoseWayLeadsIntoTheWorkspaceIsRun) {
   const TempDir dir;
-  const std::string workspace = dir / "repo";
-  const std::string program = installFakeTool(dir / "repo/bin", "ov-mcp", {.record = dir / "ran", .out = "0.1.0\n"});
-  Registration fromWorkspace = registration(program);
-  fromWorkspace.workspace = workspace;
-  fromWorkspace.writtenByWorkspace = true;
-  const Verdict v = RegistrationChecker(options()).Check(fromWorkspace);
-  EXPECT_FALSE(v.ok);
-  EXPECT_TRUE(v.problem.starts_with("not run: ")) << v.problem;
+  CheckOptions opts = options();
+  opts.workspace = dir / "repo";
+  const std::string inside = installFakeTool(dir / "repo/bin", "ov-mcp", {.record = dir / "ran", .out = "0.1.0\n"});
+  EXPECT_EQ(RegistrationChecker(opts).Check(registration(inside)).problem,
+            "not run: the command " + inside + " lies inside the workspace " + opts.workspace +
+                ", and ov-mcp runs no program that a workspace brings");
+#ifndef _WIN32
+  fs::create_directories(dir / "out");
+  fs::create_symlink(inside, dir / "out/ov-mcp");
+  const Verdict viaLink = RegistrationChecker(opts).Check(registration(dir / "out/ov-mcp"));
+  EXPECT_TRUE(viaLink.problem.starts_with("not run: the command " + (dir / "out/ov-mcp") + " leads to "))
+      << viaLink.problem;
+#endif
   EXPECT_FALSE(fs::exists(dir / "ran.argv"));
 
-  // The same program registered by the user's own config is run.
-  Registration fromUser = fromWorkspace;
-  fromUser.writtenByWorkspace = false;
-  EXPECT_TRUE(RegistrationChecker(options()).Check(fromUser).ok);
-  EXPECT_TRUE(fs::exists(dir / "ran.argv"));
+  // Outside the workspace it is run, with `version` alone.
+  opts.workspace = dir / "elsewhere";
+  EXPECT_TRUE(RegistrationChecker(opts).Check(registration(inside)).ok);
+  EXPECT_EQ(testsupport::recordedArgs(dir / "ran"), std::vector<std::string>{"version"});
+  EXPECT_EQ(testsupport::readFile(dir / "ran.cwd"), sys::NeutralDir());
 }
 
 TEST(RegistrationCheck, ClaudeDesktopOnWindowsRisksAPathWithASpace) {

@@ -2,9 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "install/agents.hpp"
+#include "install/select.hpp"
 #include "platform/json/json.hpp"
 #include "support/scoped.hpp"
 
@@ -127,12 +131,50 @@ TEST_F(AgentConfigs, FindsThisProgramWhereEachAgentKeepsItsServers) {
   const auto found = FindRegistrations(request());
   EXPECT_EQ(describeAll(found), want);
   for (const auto& r : found) {
-    // Whoever made the workspace wrote the configs inside it; Claude Code's user file is the user's.
-    const bool inside = r.config.starts_with(work.path());
-    EXPECT_EQ(r.writtenByWorkspace, inside) << describe(r);
-    if (inside) {
+    // The configs inside the workspace belong to it (or to the folder below it).
+    if (r.config.starts_with(work.path())) {
       EXPECT_TRUE(r.workspace == work.path() || r.workspace == sub) << describe(r);
     }
+  }
+}
+
+// Each agent's row reads back what registers this program with that agent: for a file agent
+// what install writes, for the others what their CLIs write.
+TEST_F(AgentConfigs, EachAgentReadsBackItsRegistration) {
+  const std::string entry = "{\"mcpServers\": {\"varnetis\": {\"command\": \"/opt/ov-mcp\", \"args\": [\"serve\"]}}}\n";
+  const std::map<std::string_view, std::pair<std::string, std::string>> writtenByCLI = {
+      {"claude-code", {home / ".claude.json", entry}},
+      {"codex",
+       {home / ".codex/config.toml", "[mcp_servers.varnetis]\ncommand = \"/opt/ov-mcp\"\nargs = [\"serve\"]\n"}},
+      {"factory-droid", {home / ".factory/mcp.json", entry}},
+  };
+  for (const Agent& agent : Agents()) {
+    SCOPED_TRACE(agent.name);
+    ASSERT_NE(agent.readRegistrations, nullptr);
+    for (const TempDir* d : {&home, &work}) {
+      for (const auto& e : fs::directory_iterator(d->path())) fs::remove_all(e.path());
+    }
+    installConfig cfg = request();
+    cfg.baseDir = work.path();
+    if (agent.delegated()) {
+      ASSERT_TRUE(writtenByCLI.contains(agent.name));
+      const auto& [path, text] = writtenByCLI.at(agent.name);
+      writeFile(path, text);
+    } else {
+      installConfig add = cfg;
+      add.agent = agent.name;
+      add.command = "/opt/ov-mcp";
+      add.serverName = "varnetis";
+      std::ostringstream out;
+      add.out = add.err = &out;
+      ASSERT_TRUE(runInstall(add)) << out.str();
+    }
+    const auto found = FindRegistrations(cfg);
+    ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(describeAll(found));
+    EXPECT_EQ(found[0].agent, agent.name);
+    EXPECT_EQ(found[0].name, "varnetis");
+    EXPECT_EQ(found[0].command, "/opt/ov-mcp");
+    EXPECT_EQ(found[0].args, std::vector<std::string>{"serve"});
   }
 }
 

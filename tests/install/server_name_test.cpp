@@ -83,6 +83,19 @@ TEST_F(ServerNames, AnOptionOrAControlCharacterIsRefusedBeforeAnythingIsWrittenO
   EXPECT_TRUE(fs::is_empty(work.path()));
 }
 
+TEST_F(ServerNames, ACommandPathThatIsNotUTF8IsRefusedBeforeAnythingIsWrittenOrRun) {
+  for (const auto& agent : kAgents) {
+    installConfig cfg = request(agent, "varnetis");
+    cfg.command = "/opt/ov\xe9mcp/ov-mcp";
+    auto got = runInstall(cfg);
+    ASSERT_FALSE(got) << agent;
+    EXPECT_EQ(got.error().message(), "invalid --command \"/opt/ov\\xe9mcp/ov-mcp\": a command path must be UTF-8 text");
+    EXPECT_EQ(ran(agent), Args{}) << agent;
+  }
+  EXPECT_EQ(out.str() + err.str(), "");
+  EXPECT_TRUE(fs::is_empty(work.path()));
+}
+
 TEST_F(ServerNames, OtherNamesReachTheFileAndTheAgentsCLIAsTheyAre) {
   for (const std::string name : {"my-server", "varnetis_2", "caf\xc3\xa9"}) {
     ASSERT_TRUE(runInstall(request("cursor", name))) << name;

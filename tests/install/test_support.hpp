@@ -69,9 +69,9 @@ inline json::Value storedEntry(const std::string& path, const std::string& conta
                                const std::string& name = "varnetis") {
   auto doc = jsonc::Parse(readFile(path));
   if (!doc) return "parse error: " + doc.error().message();
-  jsonc::Member* c = install::findMember(*doc, container);
+  jsonc::Member* c = doc->Find(container);
   if (c == nullptr) return "no container";
-  jsonc::Member* entry = install::findMember(c->value, name);
+  jsonc::Member* entry = c->value.Find(name);
   if (entry == nullptr) return "no entry";
   jsonc::Value bare = entry->value;
   bare.before.clear();

@@ -378,6 +378,20 @@ TEST_F(WriteServerEntry, AnEditWithoutItsLockGoesOnAndSaysSo) {
   err.str("");
 }
 
+#ifndef _WIN32
+// When neither the lock nor the write can be had (a link to a folder that is gone), the error
+// is all that is said: no warning about a lock for an edit that did not happen.
+TEST_F(WriteServerEntry, ARefusedEditSaysOnlyWhy) {
+  const std::string path = dir / "mcp.json";
+  fs::create_symlink(dir / "gone/mcp.json", path);
+  auto got = write(path, out);
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(got.error().message().starts_with("write " + path + ": ")) << got.error().message();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out.str(), "");
+}
+#endif
+
 // A run that was killed while writing leaves its temporary file; the next run on the same file
 // removes it, and nothing that is not one.
 TEST_F(WriteServerEntry, TheNextRunRemovesWhatAKilledRunLeft) {

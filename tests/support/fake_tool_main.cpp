@@ -3,8 +3,9 @@
 // reads what to do from the file beside it named like it with ".fake" in place of any
 // extension (written by installFakeTool in fake_tool.hpp), one verb and one std::quoted value
 // a line:
-//   record "<path prefix>"     write the arguments to <prefix>.argv (each ended by NUL) and
-//                              all of standard input to <prefix>.stdin
+//   record "<path prefix>"     write the arguments to <prefix>.argv (each ended by NUL), all
+//                              of standard input to <prefix>.stdin and the working directory
+//                              to <prefix>.cwd
 //   stdout "<text>" / stderr "<text>"
 //   sleep <milliseconds>
 //   exit <status>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
       for (const auto& a : sys::ProgramArguments(argc, argv)) args << a << '\0';
       std::ofstream(value + ".stdin", std::ios::binary)
           << std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+      std::ofstream(value + ".cwd", std::ios::binary) << std::filesystem::current_path().string();
     } else if (verb == "stdout") {
       std::cout << value << std::flush;
     } else if (verb == "stderr") {

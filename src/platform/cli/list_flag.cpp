@@ -4,17 +4,11 @@
 
 #include "platform/cli/command.hpp"
 #include "platform/cli/suggest.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::cli {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  constexpr std::string_view kBlank = " \t\r\n";
-  const auto first = s.find_first_not_of(kBlank);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlank) - first + 1);
-}
 
 std::string joined(const std::vector<std::string>& names) {
   std::string out;
@@ -31,7 +25,7 @@ std::vector<std::string_view> SplitList(std::string_view value) {
   std::vector<std::string_view> names;
   for (;;) {
     const auto comma = value.find(',');
-    if (const auto name = trim(value.substr(0, comma)); !name.empty()) names.push_back(name);
+    if (const auto name = text::TrimASCII(value.substr(0, comma)); !name.empty()) names.push_back(name);
     if (comma == std::string_view::npos) return names;
     value.remove_prefix(comma + 1);
   }

@@ -19,6 +19,7 @@
 #include "platform/http/curl_api.hpp"
 #include "platform/http/errors.hpp"
 #include "platform/http/http.hpp"
+#include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
 
 namespace ovmcp::http {
@@ -85,22 +86,16 @@ Result<Pool*> pool() {
   return p;
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
-
 size_t onHeader(char* data, size_t size, size_t n, void* p) {
   auto& t = *static_cast<Transfer*>(p);
   const size_t len = size * n;
   if (t.headersDone) return len;  // trailers
-  const std::string_view line = trimmed(std::string_view(data, len));
+  const std::string_view line = text::TrimASCII(std::string_view(data, len));
   if (line.rfind("HTTP/", 0) == 0) {
     t.headers = Headers();
     const auto sp = line.find(' ');
-    const std::string_view rest = sp == std::string_view::npos ? std::string_view() : trimmed(line.substr(sp + 1));
+    const std::string_view rest =
+        sp == std::string_view::npos ? std::string_view() : text::TrimASCII(line.substr(sp + 1));
     t.status = 0;
     for (std::size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
       t.status = t.status * 10 + (rest[i] - '0');
@@ -113,7 +108,8 @@ size_t onHeader(char* data, size_t size, size_t n, void* p) {
     return len;
   }
   if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    t.headers.Add(std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
+    t.headers.Add(std::string(text::TrimASCII(line.substr(0, colon))),
+                  std::string(text::TrimASCII(line.substr(colon + 1))));
   }
   return len;
 }

@@ -18,12 +18,6 @@ std::string getenvAny(const char* upper, const char* lower) {
   return "";
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 bool prefixMatch(const IP& a, const IP& b, int bits) {
   for (int i = 0; i < 16 && bits > 0; ++i, bits -= 8) {
     const int take = bits >= 8 ? 8 : bits;
@@ -57,7 +51,7 @@ bool hasSuffixFold(std::string_view s, std::string_view suffix) {
 bool exempt(std::string_view noProxy, const std::string& host, const std::string& port, const std::optional<IP>& ip) {
   while (!noProxy.empty()) {
     const auto comma = noProxy.find(',');
-    std::string entry = text::ToLower(trim(noProxy.substr(0, comma)));
+    std::string entry = text::ToLower(text::TrimASCII(noProxy.substr(0, comma)));
     noProxy = comma == std::string_view::npos ? std::string_view() : noProxy.substr(comma + 1);
     if (entry.empty()) continue;
     if (entry == "*") return true;

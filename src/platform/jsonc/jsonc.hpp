@@ -37,6 +37,11 @@ struct Value {
   // The text of a String, escapes resolved; bytes that are not UTF-8 read as U+FFFD. "" for
   // other kinds.
   std::string text() const;
+
+  // The first member of an Object with this name (escapes resolved); nullptr when there is none
+  // or the value is no Object.
+  const Member* Find(std::string_view name) const;
+  Member* Find(std::string_view name);
 };
 
 struct Member {

@@ -13,6 +13,15 @@ char32_t hex4(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+const Member* Value::Find(std::string_view name) const {
+  for (const Member& m : members) {
+    if (m.name.text() == name) return &m;
+  }
+  return nullptr;
+}
+
+Member* Value::Find(std::string_view name) { return const_cast<Member*>(static_cast<const Value&>(*this).Find(name)); }
+
 std::string Value::text() const {
   if (kind != Kind::String || literal.size() < 2) return {};
   // The literal was checked by the parser (or made by String), so escapes are well formed.

@@ -25,10 +25,12 @@ struct Child {
   Handle process;
   Handle out;
   Handle err;
+  Handle job;  // the job of a contained program; closing it ends all that is left in it
 #else
   pid_t pid = -1;
   Fd out;
   Fd err;
+  bool group = false;  // a contained program leads a process group of its own
 #endif
   bool killed = false;  // set by Kill
 };
@@ -45,7 +47,8 @@ struct Output {
 // streams to their outputs until they end; when the context ends first it kills the program,
 // and when waiting for output fails it kills the program and returns that error. Reap waits
 // for the program's end, killing it when the context ends meanwhile, and says how it ended:
-// "exit status N", "signal: <name>". Kill ends the program now.
+// "exit status N", "signal: <name>"; a contained program's group or job is ended once the
+// program has. Kill ends the program now, with all it started when it is contained.
 Result<Child> Spawn(const RunRequest& req);
 Result<void> Pump(Child& child, std::span<const Output, 2> outputs, const Context& ctx);
 Result<void> Reap(Child& child, const Context& ctx);

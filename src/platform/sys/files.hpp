@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sys/os_handle.hpp"
 #include "platform/text/error.hpp"
@@ -61,6 +62,13 @@ Result<FileVersion> ReadFileVersion(const std::string& path);
 // real names. The last component need not exist (a dangling link gives the path it points
 // to); a missing folder is an error of kind kNotExist.
 Result<std::string> ResolvePath(const std::string& path);
+
+// Every path on the way to the file `path` names, for telling whether any of them lies in a
+// given folder: the path as written made absolute, each symbolic link met while following it
+// (where the link lies, in a folder whose own links are followed) and the path it resolves to.
+// On Windows, where links are rare, each leading part of the path resolved stands for the
+// links met.
+Result<std::vector<std::string>> PathsOnTheWay(const std::string& path);
 
 // An advisory lock that runs of this program take on one file, so that they edit it in turn.
 // The system drops it when the process ends, however it ends. Releasing it removes the lock's

@@ -120,6 +120,51 @@ Result<std::string> ResolvePath(const std::string& path) {
   return Fail(ErrnoError(ELOOP));
 }
 
+Result<std::vector<std::string>> PathsOnTheWay(const std::string& path) {
+  auto written = path::Abs(path);
+  if (!written) return Fail(written.error());
+  std::vector<std::string> met{*written};
+  // The components still to follow, the last one first; a link's target takes its place.
+  std::vector<std::string> todo;
+  const auto push = [&todo](std::string_view p) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= p.size();) {
+      std::size_t end = p.find('/', start);
+      if (end == std::string_view::npos) end = p.size();
+      if (end > start) parts.emplace_back(p.substr(start, end - start));
+      start = end + 1;
+    }
+    todo.insert(todo.end(), parts.rbegin(), parts.rend());
+  };
+  push(*written);
+  std::string at = "/";
+  for (int hops = 0; !todo.empty();) {
+    const std::string name = std::move(todo.back());
+    todo.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      at = path::Dir(at);
+      continue;
+    }
+    const std::string candidate = joinDir(at, name);
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      at = candidate;  // not a link (or not there): taken as it is
+      continue;
+    }
+    if (++hops > 40) return Fail(ErrnoError(ELOOP));
+    met.push_back(candidate);
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(candidate.c_str(), target.data(), target.size());
+    if (n < 0) return Fail(ErrnoError(errno));
+    target.resize(static_cast<std::size_t>(n));
+    if (path::IsAbs(target)) at = "/";
+    push(target);
+  }
+  met.push_back(at);
+  return met;
+}
+
 Result<FileInfo> Stat(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return Fail(ErrnoError(errno));

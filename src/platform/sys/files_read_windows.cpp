@@ -84,6 +84,18 @@ Result<std::string> ResolvePath(const std::string& path) {
   return joinDir(finalPath(dir), base);
 }
 
+Result<std::vector<std::string>> PathsOnTheWay(const std::string& path) {
+  auto written = path::Abs(path);
+  if (!written) return Fail(written.error());
+  std::vector<std::string> met{*written};
+  for (std::string part = *written;;) {
+    met.push_back(finalPath(part));
+    std::string parent = path::Dir(part);
+    if (parent == part) return met;
+    part = std::move(parent);
+  }
+}
+
 Result<FileInfo> Stat(const std::string& path) {
   Handle h(CreateFileW(Widen(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!h.valid()) return Fail(WindowsError(GetLastError()));

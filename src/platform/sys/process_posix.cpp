@@ -50,10 +50,11 @@ Result<void> makePipe(Fd& read, Fd& write) {
   return {};
 }
 
-// Standard input from /dev/null, the outputs into the pipes, and no blocked signals or
-// handlers carried over from this process's own signal handling. Every step's result is
-// checked; the error names the step that failed.
-Result<void> prepare(posix_spawn_file_actions_t* actions, posix_spawnattr_t* attr, int out, int err) {
+// Standard input from /dev/null, the outputs into the pipes, the working directory and process
+// group asked for, and no blocked signals or handlers carried over from this process's own
+// signal handling. Every step's result is checked; the error names the step that failed.
+Result<void> prepare(posix_spawn_file_actions_t* actions, posix_spawnattr_t* attr, int out, int err,
+                     const RunRequest& req) {
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
@@ -69,16 +70,22 @@ Result<void> prepare(posix_spawn_file_actions_t* actions, posix_spawnattr_t* att
              ::posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0)) ||
       failed("posix_spawn_file_actions_adddup2", ::posix_spawn_file_actions_adddup2(actions, out, 1)) ||
       failed("posix_spawn_file_actions_adddup2", ::posix_spawn_file_actions_adddup2(actions, err, 2)) ||
+      (!req.dir.empty() && failed("posix_spawn_file_actions_addchdir_np",
+                                  ::posix_spawn_file_actions_addchdir_np(actions, req.dir.c_str()))) ||
       failed("posix_spawnattr_setsigmask", ::posix_spawnattr_setsigmask(attr, &none)) ||
       failed("posix_spawnattr_setsigdefault", ::posix_spawnattr_setsigdefault(attr, &defaults)) ||
+      failed("posix_spawnattr_setpgroup", ::posix_spawnattr_setpgroup(attr, 0)) ||
       failed("posix_spawnattr_setflags",
-             ::posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF))) {
+             ::posix_spawnattr_setflags(attr, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                                 (req.contained ? POSIX_SPAWN_SETPGROUP : 0))))) {
     return Wrap(std::string(step) + ": ", ErrnoError(rc));
   }
   return {};
 }
 
 }  // namespace
+
+std::string NeutralDir() { return "/"; }
 
 Result<std::string> LookPath(std::string_view name) {
   const std::string file(name);
@@ -97,6 +104,12 @@ Result<std::string> LookPath(std::string_view name) {
 }
 
 namespace child {
+namespace {
+
+// The program, or its whole group.
+void end(const Child& child) { ::kill(child.group ? -child.pid : child.pid, SIGKILL); }
+
+}  // namespace
 
 Result<Child> Spawn(const RunRequest& req) {
   const std::string failure = "fork/exec " + req.path + ": ";
@@ -123,11 +136,12 @@ Result<Child> Spawn(const RunRequest& req) {
   const std::lock_guard lock(spawnLock);
   if (auto made = makePipe(child.out, outWrite); !made) return Fail(made.error());
   if (auto made = makePipe(child.err, errWrite); !made) return Fail(made.error());
-  if (auto prepared = prepare(&actions, &attr, outWrite.get(), errWrite.get()); !prepared) {
+  if (auto prepared = prepare(&actions, &attr, outWrite.get(), errWrite.get(), req); !prepared) {
     return Wrap(failure, prepared.error());
   }
   const int spawned = ::posix_spawn(&child.pid, req.path.c_str(), &actions, &attr, argv.data(), environ);
   if (spawned != 0) return Wrap(failure, ErrnoError(spawned));
+  child.group = req.contained;
   return child;
 }
 
@@ -176,9 +190,9 @@ Result<void> Reap(Child& child, const Context& ctx) {
     // Waits for the end without reaping it, so that the pid the wake kills is still this
     // program's until the watch is stopped.
     std::atomic<bool> stopped{false};
-    Context::Watch watch = ctx.OnDone([&stopped, pid = child.pid] {
+    Context::Watch watch = ctx.OnDone([&stopped, &child] {
       stopped = true;
-      ::kill(pid, SIGKILL);
+      end(child);
     });
     siginfo_t info{};
     while (::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOWAIT) < 0) {
@@ -187,17 +201,22 @@ Result<void> Reap(Child& child, const Context& ctx) {
     watch.Stop();
     child.killed = stopped;
   }
+  // What the program left in its group ends while the unreaped program still holds the
+  // group's number, so that no other group can have taken it.
+  if (child.group) ::kill(-child.pid, SIGKILL);
   int status = 0;
   while (::waitpid(child.pid, &status, 0) < 0) {
     if (errno != EINTR) return Fail(ErrnoError(errno));
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return Fail("exit status " + std::to_string(WEXITSTATUS(status)));
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    return Fail("exit status " + std::to_string(WEXITSTATUS(status)), kExitStatus);
+  }
   if (WIFSIGNALED(status)) return Fail("signal: " + signalName(WTERMSIG(status)));
   return {};
 }
 
 void Kill(Child& child) {
-  ::kill(child.pid, SIGKILL);
+  end(child);
   child.killed = true;
 }
 

@@ -90,7 +90,19 @@ Result<std::wstring> batchCommandLine(const RunRequest& req) {
   return L"cmd.exe /d /e:on /v:off /s /c \"" + inner + L"\"";
 }
 
+Result<std::wstring> systemDir() {
+  wchar_t dir[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return Fail(WindowsError(GetLastError()));
+  return std::wstring(dir, n);
+}
+
 }  // namespace
+
+std::string NeutralDir() {
+  auto dir = systemDir();
+  return dir ? Narrow(*dir) : "C:\\";
+}
 
 Result<std::string> LookPath(std::string_view name) {
   const std::string file(name);
@@ -135,10 +147,9 @@ Result<Command> command(const RunRequest& req) {
   auto batch = batchCommandLine(req);
   if (!batch) return Fail(batch.error());
   c.line = std::move(*batch);
-  wchar_t systemDir[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(systemDir, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return Fail(WindowsError(GetLastError()));
-  c.application = std::wstring(systemDir, n) + L"\\cmd.exe";
+  auto dir = systemDir();
+  if (!dir) return Fail(dir.error());
+  c.application = *dir + L"\\cmd.exe";
   return c;
 }
 
@@ -154,6 +165,18 @@ bool drain(Handle& pipe, const Output& output) {
     if (!ReadFile(pipe.get(), buf, std::min<DWORD>(avail, sizeof buf), &n, nullptr) || n == 0) return false;
     output.Deliver(std::string_view(buf, n));
   }
+}
+
+// A job that ends every process in it when it is ended or its last handle is closed.
+Result<Handle> containingJob() {
+  Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job.valid()) return Fail(WindowsError(GetLastError()));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    return Fail(WindowsError(GetLastError()));
+  }
+  return job;
 }
 
 }  // namespace
@@ -200,15 +223,31 @@ Result<Child> Spawn(const RunRequest& req) {
   si.StartupInfo.hStdOutput = outWrite.get();
   si.StartupInfo.hStdError = errWrite.get();
   si.lpAttributeList = attrs;
+  if (req.contained) {
+    auto job = containingJob();
+    if (!job) return Wrap("fork/exec " + req.path + ": ", job.error());
+    child.job = std::move(*job);
+  }
+  const std::wstring dir = Widen(req.dir);
   PROCESS_INFORMATION pi{};
-  const BOOL started =
-      CreateProcessW(cmd->application.c_str(), cmd->line.data(), nullptr, nullptr, TRUE,
-                     EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si.StartupInfo, &pi);
+  // A contained program starts suspended, so that it runs nothing before it is in its job.
+  const DWORD flags =
+      EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT | (req.contained ? CREATE_SUSPENDED : 0);
+  const BOOL started = CreateProcessW(cmd->application.c_str(), cmd->line.data(), nullptr, nullptr, TRUE, flags,
+                                      nullptr, dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &pi);
   const DWORD startError = GetLastError();
   DeleteProcThreadAttributeList(attrs);
   if (!started) return Wrap("fork/exec " + req.path + ": ", WindowsError(startError));
   child.process.reset(pi.hProcess);
-  CloseHandle(pi.hThread);
+  const Handle thread(pi.hThread);
+  if (req.contained) {
+    if (!AssignProcessToJobObject(child.job.get(), child.process.get()) ||
+        ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+      const DWORD err = GetLastError();
+      TerminateProcess(child.process.get(), 1);
+      return Wrap("fork/exec " + req.path + ": ", WindowsError(err));
+    }
+  }
   return child;
 }
 
@@ -234,14 +273,19 @@ Result<void> Reap(Child& child, const Context& ctx) {
     if (ctx.Done()) Kill(child);
   }
   if (child.killed) WaitForSingleObject(child.process.get(), INFINITE);
+  if (child.job.valid()) TerminateJobObject(child.job.get(), 1);
   DWORD code = 0;
   if (!GetExitCodeProcess(child.process.get(), &code)) return Fail(WindowsError(GetLastError()));
-  if (code != 0) return Fail("exit status " + std::to_string(code));
+  if (code != 0) return Fail("exit status " + std::to_string(code), kExitStatus);
   return {};
 }
 
 void Kill(Child& child) {
-  TerminateProcess(child.process.get(), 1);
+  if (child.job.valid()) {
+    TerminateJobObject(child.job.get(), 1);
+  } else {
+    TerminateProcess(child.process.get(), 1);
+  }
   child.killed = true;
 }
 

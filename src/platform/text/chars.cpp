@@ -38,6 +38,13 @@ int HexValue(char c) {
   return -1;
 }
 
+std::string_view TrimASCII(std::string_view s) {
+  constexpr std::string_view kBlank = " \t\r\n";
+  const auto first = s.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlank) - first + 1);
+}
+
 std::string_view TrimSpace(std::string_view s) {
   // Decoded from the start, so that a continuation byte is never read as the start of a
   // character.

@@ -17,6 +17,10 @@ int HexValue(char c);
 // Bytes that are not UTF-8 are not white space.
 std::string_view TrimSpace(std::string_view s);
 
+// `s` without the ASCII blanks (space, tab, carriage return, line feed) at either end: for
+// texts of protocols and programs, where only those count.
+std::string_view TrimASCII(std::string_view s);
+
 // ASCII letters in lower case; every other byte as it is.
 std::string ToLower(std::string_view s);
 

@@ -108,7 +108,9 @@ std::string Quote(std::string_view s) {
   return out;
 }
 
-std::string Visible(std::string_view s) {
+namespace {
+
+std::string visible(std::string_view s, bool lines) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
@@ -118,7 +120,7 @@ std::string Visible(std::string_view s) {
       // A stray byte that an 8-bit terminal would take for a C1 control.
       out += "\\x";
       appendHex(out, byte, 2);
-    } else if (utf8::IsControl(r) && r != '\t' && r != '\n') {
+    } else if (utf8::IsControl(r) && !(lines && (r == '\t' || r == '\n'))) {
       appendControl(out, r);
     } else {
       out.append(s.substr(i, width));
@@ -127,5 +129,11 @@ std::string Visible(std::string_view s) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Visible(std::string_view s) { return visible(s, true); }
+
+std::string VisibleLine(std::string_view s) { return visible(s, false); }
 
 }  // namespace ovmcp

@@ -15,4 +15,8 @@ std::string Quote(std::string_view s);
 // escapes of Quote(): "\r", "\x1b", "\u009b", "\x9b". Other bytes that are not UTF-8 stay.
 std::string Visible(std::string_view s);
 
+// Visible, with tab and line feed escaped too ("\t", "\n"): a text that someone else wrote,
+// printed where it must stay within its one line, so that it cannot forge the lines after it.
+std::string VisibleLine(std::string_view s);
+
 }  // namespace ovmcp

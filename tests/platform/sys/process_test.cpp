@@ -5,12 +5,15 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <sys/stat.h>
 #endif
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,7 @@ TEST_F(Process, FailuresAreReported) {
   auto exit3 = sys::Run({installFakeTool(dir.path(), "three", {.out = "partial\n", .exit = 3}), {}}, Context());
   ASSERT_FALSE(exit3);
   EXPECT_EQ(exit3.error().message(), "exit status 3");
+  EXPECT_TRUE(exit3.error().Is(kExitStatus));
   const std::string nope = at("nope");
   auto missing = sys::Run({nope, {}}, Context());
   ASSERT_FALSE(missing);
@@ -172,6 +176,33 @@ TEST_F(ShellProcess, AnEndedContextStopsAProgramThatClosedItsOutputs) {
                   Context().WithTimeout(std::chrono::milliseconds(200)));
   ASSERT_FALSE(quiet);
   EXPECT_EQ(quiet.error().message(), "context deadline exceeded");
+}
+
+// A contained program runs in the folder asked for, and whatever it started ends with it, also
+// when the run gives up on it.
+TEST_F(ShellProcess, AContainedProgramLeavesNothingRunning) {
+  const std::string pidFile = at("pid");
+  auto got = sys::Run(
+      {"/bin/sh", {"-c", "sleep 30 & echo $! >\"$1\"; wait", "sh", pidFile}, nullptr, nullptr, NeutralDir(), true},
+      Context().WithTimeout(std::chrono::milliseconds(500)));
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().message(), "context deadline exceeded");
+  const pid_t grandchild = std::stoi(testsupport::readFile(pidFile));
+  // Ended, and reaped by whoever adopted it, or a zombie waiting for that.
+  const auto ended = [grandchild] {
+    std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
+    std::string pid, name, state;
+    return ::kill(grandchild, 0) != 0 || ((stat >> pid >> name >> state) && state == "Z");
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ended() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(ended()) << "sleep " << grandchild << " is still running";
+
+  auto where = sys::Run({"/bin/sh", {"-c", "pwd"}, nullptr, nullptr, NeutralDir(), true}, Context());
+  ASSERT_TRUE(where) << where.error().message();
+  EXPECT_EQ(where->out, "/\n");
 }
 
 #endif
