@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "mcpcore/rate_limit.hpp"
 #include "mcpcore/register.hpp"
 #include "mcpcore/result_budget.hpp"
 #include "platform/http/url.hpp"
@@ -22,7 +23,7 @@ class forwarder {
  public:
   // With a budget, every result fits it (result_budget.hpp); without, results are the bodies.
   forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout, bool readOnly,
-            ResultBudget budget = {});
+            ResultBudget budget = {}, std::shared_ptr<RateLimiter> rateLimiter = nullptr);
 
   // The tool's handler.
   Result<mcp::CallToolResult> handle(const Context& ctx, const mcp::CallToolRequest& request) const;
@@ -52,6 +53,7 @@ class forwarder {
   std::chrono::milliseconds timeout_;
   bool readOnly_;
   ResultBudget budget_;
+  std::shared_ptr<RateLimiter> rateLimiter_;  // set when limited answers are waited out
   // The page size that last made this tool's page fit, for later calls that set none.
   mutable std::atomic<std::size_t> fittedPageSize_{0};
 };

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mcpcore/rate_limit.hpp"
 #include "mcpcore/result_budget.hpp"
 #include "mcpcore/route.hpp"
 #include "platform/http/http.hpp"
@@ -37,6 +38,7 @@ struct registerOptions {
   std::chrono::milliseconds timeout{30000};    // overall limit of each API request
   bool readOnly = false;                       // register GET routes only; refuse other methods
   ResultBudget resultBudget;                   // hold every result to it; tools get `fields`
+  std::shared_ptr<RateLimiter> rateLimiter;    // wait out limited answers through it (one per server)
 };
 
 using RegisterOption = std::function<void(registerOptions&)>;
@@ -46,6 +48,7 @@ RegisterOption WithAliases(std::map<std::string, std::string> aliases);
 RegisterOption WithTimeout(std::chrono::milliseconds timeout);
 RegisterOption WithReadOnly(bool readOnly);
 RegisterOption WithResultBudget(ResultBudget budget);
+RegisterOption WithRateLimiter(std::shared_ptr<RateLimiter> limiter);
 
 inline constexpr const char* kServerName = "Kestrova Varnetis (formerly Corvella)";
 
