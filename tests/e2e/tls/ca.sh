@@ -69,8 +69,7 @@ hint: .*SSL_CERT_FILE"
 
 printf '%s\n' '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"ApplicationsList","arguments":{}}}' >calls
 input=calls run "SSL_CERT_FILE=$work/ca.pem" -- serve
-expect_match "serve with the CA" "$out" '"isError":false'
-expect_match "serve with the CA: the page" "$out" 'app-1'
+expect_match "serve with the CA: the page" "$out" '"result":\{"content":\[\{"text":"\{\\"results\\":\[\{\\"id\\":\\"app-1\\"'
 input=calls run -- serve
 expect_match "serve without the CA" "$out" 'request failed: .*tls: failed to verify certificate'
 
