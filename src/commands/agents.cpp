@@ -6,8 +6,7 @@
 
 #include "build_config.hpp"
 #include "commands/commands.hpp"
-#include "commands/parallel_flag.hpp"
-#include "commands/tool_selection.hpp"
+#include "commands/serve_options.hpp"
 #include "install/agents.hpp"
 #include "install/delegate.hpp"
 #include "install/registration_check.hpp"
@@ -23,16 +22,14 @@ namespace {
 
 using install::Registration;
 
-// These flags as serve reads them: its parser, then the checks it makes of their values before
-// it serves.
+// These flags as serve reads them: its parser, then its own reader of their values.
 Result<cli::ParsedArgs> serveReads(const cli::Command& serve, const std::vector<std::string>& flags) {
   auto parsed = cli::ParseArgs(serve, flags);
   if (!parsed) return parsed;
   std::istringstream in;
   std::ostringstream out;
   const cli::Invocation inv{parsed->positional, parsed->given, {in, out, out}, Context(), parsed->values};
-  if (auto selection = readSelection(inv); !selection) return Fail(selection.error());
-  if (auto parallel = parallelCalls(inv); !parallel) return Fail(parallel.error());
+  if (auto options = readServeOptions(inv); !options) return Fail(options.error());
   return parsed;
 }
 

@@ -115,6 +115,11 @@ TEST_F(Agents, AcceptsExactlyTheArgumentsServeTakes) {
       {{"serve", "--parallel=17"},
        "serve refuses its arguments: invalid argument \"17\" for \"--parallel\" flag: want a whole number from 1 to "
        "16"},
+      {{"serve", "--max-result-tokens=1000000", "--parallel", "1"}, ""},
+      {{"serve", "--max-result-tokens=499"},
+       "serve refuses its arguments: invalid argument \"499\" for \"--max-result-tokens\" flag: want a whole number "
+       "from 500 to 1000000"},
+      {{"serve", "--max-result-tokens=abc"}, "serve refuses its arguments: invalid argument \"abc\""},
       {{"serve", "--tools=AssetsDelete"}, "serve refuses its arguments: \"AssetsDelete\" in --tools is a write tool"},
       {{"serve", "--help"}, "its arguments make serve print its help instead of serving"},
       {{"status"}, "its arguments do not start with serve, so ov-mcp does not run the MCP server"},
