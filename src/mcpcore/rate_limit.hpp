@@ -92,6 +92,7 @@ class RateLimiter {
   Duration pace_{};
   bool declared_ = false;  // pace_ is the API's own
   SteadyTime lastLimited_{};
+  Duration lastPause_{};                   // the length of the last pause, as asked
   std::optional<SteadyTime> windowStart_;  // since the end of the last pause
   std::deque<SteadyTime> accepted_;        // send times of the requests accepted since then
 };

@@ -4,8 +4,11 @@
 // ended (within the last kLearnWindow) and then wants a wait of p, so it allows about n in
 // that span plus p. Counting the pause in matters: a burst that empties a token bucket comes
 // in far faster than the bucket refills. A pace the API declares (RateLimit-Policy) takes
-// precedence. Pacing only holds after a pause; it relaxes by a quarter for every
-// kRelaxStep without a limited answer.
+// precedence. Pacing only holds after a pause; it relaxes by a quarter for every step without
+// a limited answer after the pause ended, a step being as long as that pause and at least
+// kRelaxStep. So a pace learnt too slow (an HTTP-date rounds a pause up to a whole second)
+// soon comes closer to what the API allows, and a too fast one draws a 429 that learns anew.
+// Measured in bench/rate_limit_bench.cpp.
 #include <cmath>
 #include <random>
 
@@ -15,7 +18,7 @@ namespace ovmcp::mcpcore {
 namespace {
 
 constexpr Duration kLearnWindow = std::chrono::seconds(10);
-constexpr Duration kRelaxStep = std::chrono::seconds(10);
+constexpr Duration kRelaxStep = std::chrono::seconds(2);
 constexpr Duration kNegligiblePace = std::chrono::milliseconds(1);
 
 }  // namespace
@@ -37,8 +40,8 @@ RateLimiter::RateLimiter(std::chrono::seconds perCall, RateClock clock) : perCal
 
 Duration RateLimiter::paceLocked(SteadyTime now) const {
   if (pace_ == Duration::zero()) return pace_;
-  const auto quiet = now - lastLimited_;
-  const auto steps = quiet > Duration::zero() ? quiet / kRelaxStep : 0;
+  const auto quiet = now - std::max(lastLimited_, pauseEnd_);
+  const auto steps = quiet > Duration::zero() ? quiet / std::max(kRelaxStep, lastPause_) : 0;
   if (steps == 0) return pace_;
   if (steps > 40) return Duration::zero();
   const auto relaxed = std::chrono::duration_cast<Duration>(pace_ * std::pow(0.75, static_cast<double>(steps)));
@@ -86,8 +89,15 @@ void RateLimiter::Pause(const RetryHint& hint) {
   const SteadyTime from = std::max(windowStart_.value_or(now), now - kLearnWindow);
   std::size_t n = 0;
   for (const SteadyTime t : accepted_) n += t >= from ? 1 : 0;
-  if (n > 0 && !declared_) pace_ = std::chrono::duration_cast<Duration>((end - from) / static_cast<double>(n));
+  if (n > 0 && !declared_) {
+    // A window that began with the API's allowance only partly back (after a short pause)
+    // shows too few requests: one window slows the pace at most twofold.
+    const Duration learnt = std::chrono::duration_cast<Duration>((end - from) / static_cast<double>(n));
+    const Duration current = paceLocked(now);
+    pace_ = current > Duration::zero() ? std::min(learnt, 2 * current) : learnt;
+  }
   accepted_.clear();
+  lastPause_ = hint.wait;
   pauseEnd_ = end;
   pauseDate_ = hint.at;
   windowStart_ = end;

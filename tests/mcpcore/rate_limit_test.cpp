@@ -309,8 +309,8 @@ TEST(RateLimiter, AfterAPauseRequestsLeaveAtThePaceTheAPIAllowed) {
   // A slot past what the call may wait is not taken.
   EXPECT_FALSE(limiter.Reserve({}, m.t + 100ms, needed));
   EXPECT_EQ(needed, end + 3 * 105ms);
-  // Quiet for a while, the pace relaxes by a quarter each 10 s, then ends.
-  m.t += 10s;
+  // Quiet after the pause, the pace relaxes by a quarter each 2 s (the pause was shorter), then ends.
+  m.t = end + 2s;
   EXPECT_EQ(limiter.Pace(), std::chrono::duration_cast<Duration>(105ms * 0.75));
   m.t += 200s;
   EXPECT_EQ(limiter.Pace(), 0s);
