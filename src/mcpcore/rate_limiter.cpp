@@ -13,6 +13,7 @@
 #include <random>
 
 #include "mcpcore/rate_limit.hpp"
+#include "platform/sys/condition.hpp"
 
 namespace ovmcp::mcpcore {
 namespace {
@@ -28,7 +29,13 @@ RateClock RateClock::System() {
   c.now = [] { return Context::Clock::now(); };
   c.wallNow = [] { return std::chrono::system_clock::now(); };
   // The one place a wait happens; the Context ends it at once on a cancel or a signal.
-  c.sleep = [](const Context& ctx, Duration d) { return ctx.WaitFor(d); };
+  c.sleep = [](const Context& ctx, Duration d) {
+    const sys::Condition asleep;  // never notified: only the deadline or the Context ends the wait
+    std::mutex mu;
+    std::unique_lock lock(mu);
+    asleep.Wait(lock, ctx, Context::Clock::now() + d, [] { return false; });
+    return ctx.Done();
+  };
   c.random = [] {
     thread_local std::minstd_rand gen{std::random_device{}()};
     return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
