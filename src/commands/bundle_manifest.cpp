@@ -8,6 +8,7 @@
 #include "build_config.hpp"
 #include "credstore/credentials.hpp"
 #include "credstore/environment.hpp"
+#include "mcpcore/rate_limit.hpp"
 #include "mcpcore/result_budget.hpp"
 #include "mcpcore/toolsets/toolsets.hpp"
 #include "platform/sys/env.hpp"
@@ -18,6 +19,8 @@ namespace {
 using mcpcore::toolsets::Catalogue;
 
 constexpr std::size_t kBundleResultTokens = 20000;
+// The app gives up on a tool call after a minute or so: the wait leaves room for the requests.
+constexpr std::size_t kBundleRateLimitWait = 20;
 
 json::Value setting(std::string type, std::string title, std::string description) {
   return {{"type", std::move(type)}, {"title", std::move(title)}, {"description", std::move(description)}};
@@ -52,8 +55,16 @@ json::Value userConfig() {
   budget["default"] = kBundleResultTokens;
   budget["min"] = mcpcore::kMinResultTokens;
   budget["max"] = mcpcore::kMaxResultTokens;
-  return {{"client_id", clientID}, {"client_secret", secret}, {"host", host},
-          {"writes", writes},      {"toolsets", toolsets},    {"max_result_tokens", budget}};
+  json::Value wait = setting("number", "Rate limit wait",
+                             "How many seconds a tool call may wait when the API says too many requests came "
+                             "at once, before it answers with the API's error and when to try again. From " +
+                                 std::to_string(mcpcore::kMinRateLimitWait) + " to " +
+                                 std::to_string(mcpcore::kMaxRateLimitWait) + ".");
+  wait["default"] = kBundleRateLimitWait;
+  wait["min"] = mcpcore::kMinRateLimitWait;
+  wait["max"] = mcpcore::kMaxRateLimitWait;
+  return {{"client_id", clientID}, {"client_secret", secret},     {"host", host},           {"writes", writes},
+          {"toolsets", toolsets},  {"max_result_tokens", budget}, {"rate_limit_wait", wait}};
 }
 
 // Every tool, in name order as tools/list gives them.
@@ -80,7 +91,7 @@ json::Value BundleManifest() {
       {"command", "${__dirname}/" + program},
       {"args",
        {"serve", "--enable-writes=${user_config.writes}", "--toolsets=${user_config.toolsets}",
-        "--max-result-tokens=${user_config.max_result_tokens}"}},
+        "--max-result-tokens=${user_config.max_result_tokens}", "--rate-limit-wait=${user_config.rate_limit_wait}"}},
       {"env",
        {{credstore::kEnvClientID, "${user_config.client_id}"},
         {credstore::kEnvClientSecret, "${user_config.client_secret}"},

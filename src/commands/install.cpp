@@ -61,6 +61,8 @@ cli::Command installCmd() {
       parallelFlag("Install a configuration that runs `serve --parallel=N` with this N " + parallelRange(), ""),
       maxResultTokensFlag("Install a configuration that runs `serve --max-result-tokens=N` with this N " +
                           resultTokensRange()),
+      rateLimitWaitFlag("Install a configuration that runs `serve --rate-limit-wait=N` with this N " +
+                        rateLimitWaitRange()),
       cli::Flag::Text("scope",
                       "For " + install::AgentNamesJoined(TakesScope, "/") +
                           " only: register the server in this scope (local, user, or project); defaults to the "
@@ -96,6 +98,7 @@ Result<install::installConfig> readInstallRequest(cli::Invocation& inv) {
   flags.force = inv.Bool("force");
   if (inv.Has("parallel")) flags.parallel = options->parallel;
   flags.maxResultTokens = options->maxResultTokens;
+  flags.rateLimitWait = options->rateLimitWait;
   auto cfg = agentRequest(inv, std::move(flags));
   if (!cfg) return Fail(cfg.error());
   if (auto checked = install::checkInstallRequest(*cfg); !checked) return Fail(checked.error());

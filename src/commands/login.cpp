@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "commands/certificate_hint.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_deps.hpp"
 #include "credstore/store.hpp"
@@ -152,7 +153,9 @@ class Login {
     auto source = auth::TokenSource(deadline.ctx, record, deps_.auth);
     if (!source) return Fail(source.error());
     // The token itself is not needed; getting one proves the pair.
-    if (auto token = (*source)->GetToken(); !token) return Wrap("could not obtain a token: ", token.error());
+    if (auto token = (*source)->GetToken(); !token) {
+      return Fail(withCertificateHint(Error::Wrap("could not obtain a token: ", token.error())));
+    }
     return {};
   }
 

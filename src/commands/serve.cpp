@@ -32,6 +32,10 @@ cli::Command serveCmd(CredentialDeps deps) {
       ", counted as 4 bytes each: a list page "
       "too large is asked for again with fewer records, anything else too large is cut with a note, JSON comes "
       "compact, and the tools that return records take a `fields` argument"));
+  c.flags.push_back(rateLimitWaitFlag(
+      "Wait out the API's rate limit for up to this many seconds per tool call " + rateLimitWaitRange() +
+      ": a 429 (or a 503 to a GET) is sent again when the API allows, at most 4 requests per call, and no "
+      "request of the server leaves before a time the API named"));
   c.environment = CredentialVariables();
   // Everything that can fail happens before the first read of standard input, so a client
   // sees its child exit rather than a half-working server. A bad tool choice fails first of
@@ -51,8 +55,13 @@ cli::Command serveCmd(CredentialDeps deps) {
 
     // Without a selection: the read routes, or all routes with writes, in table order.
     const auto routes = mcpcore::toolsets::SelectRoutes(options->selection, options->enableWrites);
+    std::shared_ptr<mcpcore::RateLimiter> limiter;  // one for the whole server
+    if (options->rateLimitWait > 0) {
+      limiter = std::make_shared<mcpcore::RateLimiter>(std::chrono::seconds(options->rateLimitWait));
+    }
     if (auto ok = mcpcore::Register(server.get(), *provider, routes,
-                                    {mcpcore::WithResultBudget(mcpcore::ResultBudget{options->maxResultTokens})});
+                                    {mcpcore::WithResultBudget(mcpcore::ResultBudget{options->maxResultTokens}),
+                                     mcpcore::WithRateLimiter(limiter)});
         !ok) {
       return ok;
     }

@@ -2,6 +2,7 @@
 
 #include "commands/number_flag.hpp"
 #include "commands/tool_selection.hpp"
+#include "mcpcore/rate_limit.hpp"
 #include "mcpcore/result_budget.hpp"
 
 namespace ovmcp::commands {
@@ -17,11 +18,15 @@ std::string parallelRange() { return range(1, kMaxParallel); }
 
 std::string resultTokensRange() { return range(mcpcore::kMinResultTokens, mcpcore::kMaxResultTokens); }
 
+std::string rateLimitWaitRange() { return range(mcpcore::kMinRateLimitWait, mcpcore::kMaxRateLimitWait); }
+
 cli::Flag parallelFlag(std::string help, std::string defaultValue) {
   return cli::Flag::Int("parallel", std::move(help), std::move(defaultValue));
 }
 
 cli::Flag maxResultTokensFlag(std::string help) { return cli::Flag::Int("max-result-tokens", std::move(help)); }
+
+cli::Flag rateLimitWaitFlag(std::string help) { return cli::Flag::Int("rate-limit-wait", std::move(help)); }
 
 Result<ServeOptions> readServeOptions(const cli::Invocation& inv) {
   ServeOptions options;
@@ -35,6 +40,9 @@ Result<ServeOptions> readServeOptions(const cli::Invocation& inv) {
   auto budget = wholeNumberFlag(inv, "max-result-tokens", mcpcore::kMinResultTokens, mcpcore::kMaxResultTokens, 0);
   if (!budget) return Fail(budget.error());
   options.maxResultTokens = *budget;
+  auto wait = wholeNumberFlag(inv, "rate-limit-wait", mcpcore::kMinRateLimitWait, mcpcore::kMaxRateLimitWait, 0);
+  if (!wait) return Fail(wait.error());
+  options.rateLimitWait = *wait;
   return options;
 }
 

@@ -2,6 +2,7 @@
 #include <ostream>
 #include <string>
 
+#include "commands/certificate_hint.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_deps.hpp"
 #include "credstore/environment.hpp"
@@ -23,7 +24,7 @@ Result<void> reportToken(const Context& ctx, std::ostream& out, const credstore:
   auto source = auth::TokenSource(ctx, record, options);
   if (!source) return Fail(source.error());
   auto token = (*source)->GetToken();
-  if (!token) return Wrap("failed to obtain token: ", token.error());
+  if (!token) return Fail(withCertificateHint(Error::Wrap("failed to obtain token: ", token.error())));
   out << "Token:     ok (expires " << (token->Expiry ? sys::FormatRFC3339Local(*token->Expiry) : kZeroInstant) << ")\n";
   if (const auto scope = token->Extra("scope"); scope.is_string() && !scope.get<std::string>().empty()) {
     out << "Scopes:    " << Visible(scope.get<std::string>()) << "\n";
@@ -53,7 +54,7 @@ Result<void> pingAPI(const Context& ctx, std::ostream& out, const std::string& b
   req.url = baseURL + "/api/apps/v1?limit=1";
   req.headers.Set("Accept", "application/json");
   auto resp = client->Do(std::move(req));
-  if (!resp) return Wrap("API request failed: ", resp.error());
+  if (!resp) return Fail(withCertificateHint(Error::Wrap("API request failed: ", resp.error())));
   if (resp->status >= 200 && resp->status <= 299) {
     out << "API:       ok (GET /api/apps/v1 -> " << resp->status << ")\n";
     return {};

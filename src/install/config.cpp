@@ -26,6 +26,7 @@ std::vector<std::string> serveArgs(const installConfig& cfg) {
   if (!cfg.tools.empty()) args.push_back(listFlag("tools", cfg.tools));
   if (cfg.parallel > 0) args.push_back("--parallel=" + std::to_string(cfg.parallel));
   if (cfg.maxResultTokens > 0) args.push_back("--max-result-tokens=" + std::to_string(cfg.maxResultTokens));
+  if (cfg.rateLimitWait > 0) args.push_back("--rate-limit-wait=" + std::to_string(cfg.rateLimitWait));
   return args;
 }
 

@@ -23,6 +23,7 @@ struct installConfig {
   std::vector<std::string> tools;
   int parallel = 0;                 // register `serve --parallel=N` when set
   std::size_t maxResultTokens = 0;  // register `serve --max-result-tokens=N` when set
+  std::size_t rateLimitWait = 0;    // register `serve --rate-limit-wait=N` when set
   std::string serverName;           // the name the server is registered under
   std::string scope;                // claude-code's registration scope; "" leaves it to claude
   bool global = false;              // the agent's per-user config instead of the workspace's
@@ -38,7 +39,7 @@ struct installConfig {
 
 // The arguments the agent starts the server with: "serve", then one argument per serve flag
 // the request asks for, in a fixed order: "--enable-writes", "--toolsets=a,b", "--tools=X,Y",
-// "--parallel=N", "--max-result-tokens=N".
+// "--parallel=N", "--max-result-tokens=N", "--rate-limit-wait=N".
 // Every agent registers exactly these; a new serve flag for install is added here.
 std::vector<std::string> serveArgs(const installConfig& cfg);
 

@@ -44,13 +44,14 @@ const json::Value& emptyObject() {
 }  // namespace
 
 forwarder::forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout,
-                     bool readOnly, ResultBudget budget)
+                     bool readOnly, ResultBudget budget, std::shared_ptr<RateLimiter> rateLimiter)
     : route_(std::move(route)),
       provider_(std::move(provider)),
       logger_(std::move(logger)),
       timeout_(timeout),
       readOnly_(readOnly),
-      budget_(budget) {}
+      budget_(budget),
+      rateLimiter_(std::move(rateLimiter)) {}
 
 std::expected<std::string, mcp::CallToolResult> bindPath(const json::Value& arguments, const Route& route) {
   std::string path = route.Path;
@@ -119,9 +120,15 @@ Result<mcp::CallToolResult> forwarder::doRequest(const Context& ctx, const http:
   if (!req) return Fail(req.error());
   if (!transport) return mcp::CallToolResult::Error("request failed: no transport");
   const http::Client client(transport, timeout_);
-  auto resp = client.Do(std::move(*req));
-  if (!resp) return mcp::CallToolResult::Error("request failed: " + resp.error().message());
-  return handleResponse(route_.Method, url.path, *resp);
+  auto sent = sendWithinRateLimit(ctx, client, std::move(*req), transport);
+  if (!sent.response) {
+    auto failed = mcp::CallToolResult::Error("request failed: " + sent.response.error().message());
+    failed.note = std::move(sent.advice);
+    return failed;
+  }
+  auto result = handleResponse(route_.Method, url.path, *sent.response);
+  result.note = std::move(sent.advice);
+  return result;
 }
 
 Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::CallToolRequest& request) const {
@@ -130,6 +137,8 @@ Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::Cal
   }
   auto target = provider_(ctx);
   if (!target) return mcp::CallToolResult::Error("authentication failed: " + target.error().message());
+  // Every request of this call, however many the call makes, goes through its allowance.
+  if (rateLimiter_) target->Transport = std::make_shared<RateLimitedCall>(target->Transport, rateLimiter_);
 
   const json::Value& arguments = request.arguments.is_object() ? request.arguments : emptyObject();
   auto path = bindPath(arguments, route_);

@@ -11,6 +11,7 @@
 
 #include "mcpcore/call_target.hpp"
 #include "mcpcore/logger.hpp"
+#include "mcpcore/rate_limit.hpp"
 #include "mcpcore/result_budget.hpp"
 #include "mcpcore/route.hpp"
 #include "platform/http/url.hpp"
@@ -27,7 +28,7 @@ class forwarder {
  public:
   // With a budget, every result fits it (result_budget.hpp); without, results are the bodies.
   forwarder(Route route, AuthProvider provider, Logger logger, std::chrono::milliseconds timeout, bool readOnly,
-            ResultBudget budget = {});
+            ResultBudget budget = {}, std::shared_ptr<RateLimiter> rateLimiter = nullptr);
 
   // The tool's handler.
   Result<mcp::CallToolResult> handle(const Context& ctx, const mcp::CallToolRequest& request) const;
@@ -50,6 +51,7 @@ class forwarder {
   std::chrono::milliseconds timeout_;
   bool readOnly_;
   ResultBudget budget_;
+  std::shared_ptr<RateLimiter> rateLimiter_;  // set when limited answers are waited out
   // The page size that last made this tool's page fit, for later calls that set none.
   mutable std::atomic<std::size_t> fittedPageSize_{0};
 };

@@ -9,7 +9,8 @@ namespace {
 
 Result<void> addTool(mcp::Server& server, std::string_view aliasName, const Route& route, const AuthProvider& provider,
                      const registerOptions& o) {
-  auto f = std::make_shared<const forwarder>(route, provider, o.logger, o.timeout, o.readOnly, o.resultBudget);
+  auto f = std::make_shared<const forwarder>(route, provider, o.logger, o.timeout, o.readOnly, o.resultBudget,
+                                             o.rateLimiter);
   return server.AddTool(annotateTool(aliasName, route, static_cast<bool>(o.resultBudget)),
                         [f](const Context& ctx, const mcp::CallToolRequest& req) { return f->handle(ctx, req); });
 }
@@ -30,6 +31,10 @@ RegisterOption WithReadOnly(bool readOnly) {
 }
 RegisterOption WithResultBudget(ResultBudget budget) {
   return [budget](registerOptions& o) { o.resultBudget = budget; };
+}
+
+RegisterOption WithRateLimiter(std::shared_ptr<RateLimiter> limiter) {
+  return [limiter = std::move(limiter)](registerOptions& o) { o.rateLimiter = limiter; };
 }
 
 std::unique_ptr<mcp::Server> NewServer(std::string_view version) {

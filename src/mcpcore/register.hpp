@@ -11,6 +11,7 @@
 
 #include "mcpcore/call_target.hpp"
 #include "mcpcore/logger.hpp"
+#include "mcpcore/rate_limit.hpp"
 #include "mcpcore/result_budget.hpp"
 #include "mcpcore/route.hpp"
 #include "platform/mcp/server.hpp"
@@ -25,6 +26,7 @@ struct registerOptions {
   std::chrono::milliseconds timeout{30000};    // overall limit of each API request
   bool readOnly = false;                       // register read routes (ReadOnlyHint) only; refuse others
   ResultBudget resultBudget;                   // hold every result to it; tools get `fields`
+  std::shared_ptr<RateLimiter> rateLimiter;    // wait out limited answers through it (one per server)
 };
 
 using RegisterOption = std::function<void(registerOptions&)>;
@@ -34,6 +36,7 @@ RegisterOption WithAliases(std::map<std::string, std::string> aliases);
 RegisterOption WithTimeout(std::chrono::milliseconds timeout);
 RegisterOption WithReadOnly(bool readOnly);
 RegisterOption WithResultBudget(ResultBudget budget);
+RegisterOption WithRateLimiter(std::shared_ptr<RateLimiter> limiter);
 
 inline constexpr const char* kServerName = "Kestrova Varnetis (formerly Corvella)";
 

@@ -120,13 +120,19 @@ TEST_F(Agents, AcceptsExactlyTheArgumentsServeTakes) {
        "serve refuses its arguments: invalid argument \"499\" for \"--max-result-tokens\" flag: want a whole number "
        "from 500 to 1000000"},
       {{"serve", "--max-result-tokens=abc"}, "serve refuses its arguments: invalid argument \"abc\""},
+      {{"serve", "--rate-limit-wait=60", "--parallel=8"}, ""},
+      {{"serve", "--rate-limit-wait=61"},
+       "serve refuses its arguments: invalid argument \"61\" for \"--rate-limit-wait\" flag: want a whole number "
+       "from 1 to 60"},
       {{"serve", "--tools=AssetsDelete"}, "serve refuses its arguments: \"AssetsDelete\" in --tools is a write tool"},
       {{"serve", "--help"}, "its arguments make serve print its help instead of serving"},
       {{"status"}, "its arguments do not start with serve, so ov-mcp does not run the MCP server"},
       {{}, "its arguments do not start with serve, so ov-mcp does not run the MCP server"},
   };
   json::Value entries;
-  for (std::size_t i = 0; i < cases.size(); ++i) entries["case" + std::to_string(i)] = entry(ovmcp, cases[i].first);
+  // Two digits, so that the entries come back in the order of the cases.
+  auto name = [](std::size_t i) { return std::string("case") + (i < 10 ? "0" : "") + std::to_string(i); };
+  for (std::size_t i = 0; i < cases.size(); ++i) entries[name(i)] = entry(ovmcp, cases[i].first);
   writeFile(home / ".copilot/mcp-config.json", servers("mcpServers", entries));
   const json::Value list = runJSON();
   ASSERT_EQ(list.size(), cases.size()) << list.dump();

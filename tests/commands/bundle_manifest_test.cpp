@@ -92,6 +92,7 @@ TEST(BundleManifest, TheDesktopAppsSettingsStartServeWithTheToolsTheyName) {
   // Results are held to a budget in the app, any the setting allows.
   json::Value largest = kCredentials;
   largest["max_result_tokens"] = manifest()["user_config"]["max_result_tokens"]["max"];
+  largest["rate_limit_wait"] = manifest()["user_config"]["rate_limit_wait"]["max"];
   EXPECT_EQ(servedTools(largest), reads);
 }
 

@@ -239,6 +239,27 @@ TEST(ServeParallel, CallsStartingTogetherShareOneTokenAndAtMostNConnections) {
   EXPECT_EQ(err.str(), "");
 }
 
+// A call that gives up on the API's rate limit keeps today's error text first; the second text
+// item says when to try again. Without the flag the same answer is today's result alone.
+TEST_F(ServeTest, ACallThatGivesUpOnTheRateLimitSaysWhenToTryAgain) {
+  api.Handle("GET", "/api/apps/v1/*", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 429;
+    res.set_header("Retry-After", "90");
+    res.set_content(R"({"error":"too_many_requests"})", "application/json");
+  });
+  const std::string input = call(1, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"a1"}})");
+  const auto plain = serve(input);
+  const auto waiting = runCommand(serveCmd(deps), {{"rate-limit-wait", "20"}}, input);
+  ASSERT_EQ(waiting.outcome(), "ok");
+  const auto content = replies(waiting.out).at(0)["result"]["content"];
+  ASSERT_EQ(content.size(), 2u) << waiting.out;
+  EXPECT_EQ(content[0]["text"], R"(GET /api/apps/v1/a1 -> 429: {"error":"too_many_requests"})");
+  EXPECT_EQ(content[1]["text"], "The API's rate limit is reached (429 Too Many Requests): try again in 90 seconds.");
+  EXPECT_EQ(replies(plain.out).at(0)["result"]["content"].size(), 1u);
+  EXPECT_EQ(replies(plain.out).at(0)["result"]["content"][0], content[0]);
+  EXPECT_EQ(api.Requests().size(), 2u);  // one each: a wait longer than 20 s is not waited
+}
+
 #ifndef _WIN32
 // A signal ends serving within 2 seconds while the token request hangs, in either mode: the
 // call waiting for it gives up, and so does the request once nobody waits for it.
@@ -323,6 +344,32 @@ TEST(ServeSignal, EndsServingWithinTwoSecondsWhileTheClientReadsNothing) {
     const std::string written = testsupport::readAll(out.r);
     EXPECT_GT(written.size(), 0u) << parallel;
     EXPECT_EQ(written.find('\n'), std::string::npos) << parallel;
+  }
+}
+
+// A signal ends serving within moments even while a call waits out the API's rate limit.
+TEST_F(ServeTest, ASignalEndsServingDuringARateLimitPause) {
+  api.Handle("GET", "/api/apps/v1/*", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 429;
+    res.set_header("Retry-After", "50");
+    res.set_content(R"({"error":"too_many_requests"})", "application/json");
+  });
+  for (const char* parallel : {"1", "4"}) {
+    SCOPED_TRACE(parallel);
+    api.ClearRequests();
+    testsupport::CommandRun run;
+    std::thread serving([&] {
+      run = runCommand(serveCmd(deps), {{"rate-limit-wait", "60"}, {"parallel", parallel}},
+                       call(1, "tools/call", R"({"name":"ApplicationsGet","arguments":{"appId":"a1"}})"));
+    });
+    while (api.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the wait
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(getpid(), SIGTERM);
+    serving.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    EXPECT_EQ(run.outcome(), "context canceled");
+    EXPECT_EQ(api.Requests().size(), 1u);
   }
 }
 #endif

@@ -36,6 +36,7 @@ TEST(ServeArgs, OneArgumentPerFlagInAFixedOrder) {
   installConfig every = request("cursor", true, {"people"}, {"AssetsDelete"});
   every.parallel = 4;
   every.maxResultTokens = 25000;
+  every.rateLimitWait = 20;
   const struct {
     installConfig cfg;
     Args want;
@@ -48,7 +49,7 @@ TEST(ServeArgs, OneArgumentPerFlagInAFixedOrder) {
        {"serve", "--enable-writes", "--toolsets=people,teams", "--tools=AssetsDelete"}},
       {every,
        {"serve", "--enable-writes", "--toolsets=people", "--tools=AssetsDelete", "--parallel=4",
-        "--max-result-tokens=25000"}},
+        "--max-result-tokens=25000", "--rate-limit-wait=20"}},
   };
   for (const auto& c : cases) EXPECT_EQ(serveArgs(c.cfg), c.want);
 }

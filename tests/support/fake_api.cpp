@@ -8,8 +8,10 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
+#include "platform/http/date.hpp"
 #include "platform/json/json.hpp"
 #include "platform/text/base64.hpp"
 #include "platform/text/percent.hpp"
@@ -78,6 +80,55 @@ void FakeApi::RequireBearer(std::string token) {
   bearer_ = std::move(token);
 }
 
+void FakeApi::LimitRate(RateLimit limit) {
+  std::lock_guard lock(mu_);
+  tokens_ = limit.burst;
+  refilled_ = std::chrono::steady_clock::now();
+  rateLimit_ = limit;
+}
+
+RateLimitCounts FakeApi::RateLimited() const {
+  std::lock_guard lock(mu_);
+  return rateCounts_;
+}
+
+bool FakeApi::takeToken(httplib::Response& res) {
+  using namespace std::chrono;
+  std::lock_guard lock(mu_);
+  if (!rateLimit_) return true;
+  const RateLimit& limit = *rateLimit_;
+  const auto now = steady_clock::now();
+  if (now >= enforced_ && now < notBefore_) ++rateCounts_.early;
+  tokens_ = std::min<double>(limit.burst, tokens_ + duration<double>(now - refilled_).count() * limit.perSecond);
+  refilled_ = now;
+  if (limit.declarePolicy) {
+    res.set_header("RateLimit-Policy",
+                   std::to_string(limit.burst) +
+                       ";w=" + std::to_string(static_cast<long long>(std::ceil(limit.burst / limit.perSecond))));
+  }
+  if (tokens_ >= 1) {
+    tokens_ -= 1;
+    ++rateCounts_.accepted;
+    return true;
+  }
+  ++rateCounts_.refused;
+  const double wait = (1 - tokens_) / limit.perSecond;
+  if (now >= notBefore_) enforced_ = now + kInFlightGrace;  // a new pause begins
+  if (limit.retryAfterDate) {
+    // A date names a whole second: the first one at which a token is there.
+    const auto at = ceil<seconds>(system_clock::now() + duration<double>(wait));
+    res.set_header("Retry-After", http::FormatHTTPDate(at));
+    notBefore_ = std::max(notBefore_, now + (at - system_clock::now()));
+  } else {
+    const auto delta = static_cast<long long>(std::ceil(wait));
+    res.set_header("Retry-After", std::to_string(delta));
+    notBefore_ = std::max(notBefore_, now + seconds(delta));
+  }
+  res.status = 429;
+  res.set_content(R"({"error":"too_many_requests","message":"Rate limit exceeded"})", kJSON);
+  return false;
+}
+
 std::vector<Recorded> FakeApi::Requests() const {
   std::lock_guard lock(mu_);
   return requests_;
@@ -110,6 +161,7 @@ void FakeApi::dispatch(const httplib::Request& req, httplib::Response& res) {
     token(req, res);
     return;
   }
+  if (!takeToken(res)) return;
   if (bearer && req.get_header_value("Authorization") != "Bearer " + *bearer) {
     res.status = 401;
     res.set_content(R"({"error":"unauthorized"})", kJSON);

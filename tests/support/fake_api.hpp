@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -67,6 +68,26 @@ struct FakeApiOptions {
   int keepAliveSeconds = 0;
 };
 
+// A token bucket in front of every API request (token requests pass): `perSecond` tokens a
+// second up to `burst`; a request that finds it empty gets 429 with Retry-After, the seconds
+// until a token is there (rounded up), or that instant as an HTTP-date.
+struct RateLimit {
+  double perSecond = 10;
+  int burst = 10;
+  bool retryAfterDate = false;
+  bool declarePolicy = false;  // send "RateLimit-Policy: <burst>;w=<burst/perSecond>" on every answer
+};
+
+// What the bucket saw: requests it let through and refused, and requests that came before the
+// moment an earlier Retry-After named. A request that arrives within kInFlightGrace of the
+// answer that began a pause was on its way before its client could know, and is not early.
+inline constexpr std::chrono::milliseconds kInFlightGrace{50};
+struct RateLimitCounts {
+  int accepted = 0;
+  int refused = 0;
+  int early = 0;
+};
+
 class FakeApi {
  public:
   explicit FakeApi(FakeApiOptions options = {});
@@ -86,6 +107,8 @@ class FakeApi {
   int TokenRequests() const;
   // When set, requests outside /connect/token without "Authorization: Bearer <token>" get 401.
   void RequireBearer(std::string token);
+  void LimitRate(RateLimit limit);
+  RateLimitCounts RateLimited() const;
 
   std::vector<Recorded> Requests() const;  // every request but token requests, in order
   void ClearRequests();
@@ -107,6 +130,8 @@ class FakeApi {
  private:
   void dispatch(const httplib::Request& req, httplib::Response& res);
   void token(const httplib::Request& req, httplib::Response& res);
+  // False, with the 429 answer made, when the bucket is empty.
+  bool takeToken(httplib::Response& res);
 
   httplib::Server server_;
   std::string host_;
@@ -117,6 +142,12 @@ class FakeApi {
   TokenEndpoint token_;
   int tokenRequests_ = 0;
   std::optional<std::string> bearer_;
+  std::optional<RateLimit> rateLimit_;
+  double tokens_ = 0;
+  std::chrono::steady_clock::time_point refilled_{};
+  std::chrono::steady_clock::time_point notBefore_{};  // the latest moment a Retry-After named
+  std::chrono::steady_clock::time_point enforced_{};   // when a request before notBefore_ is early
+  RateLimitCounts rateCounts_;
   std::vector<Recorded> requests_;
   std::set<std::pair<std::string, int>> connections_;
   std::set<std::string> openGates_;

@@ -8,6 +8,7 @@
 //
 //   fake-api [--client-id ID] [--client-secret SECRET] [--access-token TOKEN]
 //            [--require-bearer] [--big-bytes N] [--exit-on-stdin-eof]
+//            [--rate-limit PER_SECOND [--retry-after-date]]
 //            [--realistic [--records N] [--compact] [--seed N]]
 #ifndef _WIN32
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   bool exitOnEOF = false;
   std::size_t bigBytes = 4194304;
   bool realistic = false;
+  std::optional<RateLimit> rateLimit;
+  bool retryAfterDate = false;
   RealisticOptions realisticOptions;
   const std::vector<std::string> args = ovmcp::sys::ProgramArguments(argc, argv);  // UTF-8 on Windows too
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -63,6 +67,11 @@ int main(int argc, char** argv) {
       realisticOptions.compact = true;
     } else if (arg == "--seed") {
       realisticOptions.seed = std::stoull(value());
+    } else if (arg == "--rate-limit") {
+      const double perSecond = std::stod(value());
+      rateLimit = RateLimit{.perSecond = perSecond, .burst = static_cast<int>(perSecond)};
+    } else if (arg == "--retry-after-date") {
+      retryAfterDate = true;
     } else if (arg == "--exit-on-stdin-eof") {
       exitOnEOF = true;
     } else {
@@ -83,6 +92,10 @@ int main(int argc, char** argv) {
   FakeApi api;
   api.SetToken(token);
   if (requireBearer) api.RequireBearer(token.accessToken);
+  if (rateLimit) {
+    rateLimit->retryAfterDate = retryAfterDate;
+    api.LimitRate(*rateLimit);
+  }
   if (realistic) {
     AddRealisticRoutes(api, realisticOptions);
   } else {

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "build_config.hpp"
+#include "platform/http/ca_roots.hpp"
 #include "platform/http/curl_api.hpp"
 #include "platform/http/errors.hpp"
 #include "platform/http/http.hpp"
+#include "platform/sys/env.hpp"
 #include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
 
@@ -129,6 +131,13 @@ size_t onData(char* data, size_t size, size_t n, void* p) {
   return len;
 }
 
+// Read once: every transfer of the process verifies with the same certificates.
+const Result<CARoots>& caRoots() {
+  static const Result<CARoots> roots =
+      CARoots::FromEnvironment([](std::string_view name) { return sys::LookupEnv(name); });
+  return roots;
+}
+
 const std::string& userAgent() {
   static const std::string ua = "ov-mcp/" + std::string(build::kVersion);
   return ua;
@@ -154,6 +163,10 @@ void configure(Transfer& t, CURLSH* share) {
   cu->easy_setopt(e, CURLOPT_HEADERDATA, &t);
   cu->easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
   cu->easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  if (const auto& roots = caRoots(); roots) {
+    if (!roots->file.empty()) cu->easy_setopt(e, CURLOPT_CAINFO, roots->file.c_str());
+    if (!roots->dir.empty()) cu->easy_setopt(e, CURLOPT_CAPATH, roots->dir.c_str());
+  }
 }
 
 Transfer* acquire(Pool& p) {
@@ -340,6 +353,8 @@ class CurlTransport final : public Transport {
     }
     if (auto err = req.ctx.Err()) return Fail(*err);
 
+    // A CA file that was named but cannot be used is an error, not a quiet fallback.
+    if (const auto& roots = caRoots(); !roots) return Fail(roots.error());
     auto shared = pool();
     if (!shared) return Fail(shared.error());
     const auto proxy = proxies_.For(*target);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/http/ca_roots.hpp"
 #include "platform/sys/os_error.hpp"
 #include "platform/text/chars.hpp"
 #include "platform/text/quote.hpp"
@@ -62,7 +63,9 @@ Error DescribeCurlFailure(const CurlFailure& f) {
     case CURLE_BAD_CONTENT_ENCODING:
       return Error("gzip: " + stripPrefix(f.detail, "Error while processing content unencoding: "));
     case CURLE_PEER_FAILED_VERIFICATION:
-      return Error("tls: failed to verify certificate: " + detail);
+      return Error("tls: failed to verify certificate: " + detail, kCertificate);
+    case CURLE_SSL_CACERT_BADFILE:
+      return Error("tls: cannot use the CA certificates: " + detail, kCertificate);
     case CURLE_SSL_CONNECT_ERROR:
       return Error("tls: " + detail);
     case CURLE_WEIRD_SERVER_REPLY:

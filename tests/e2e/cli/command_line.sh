@@ -92,6 +92,10 @@ for n in 499 1000001 x '' 1e3 +600 ' 600' 0x300 99999999999999999999999; do
   check_error "invalid argument \"$n\" for \"--max-result-tokens\" flag: want a whole number from 500 to 1000000" serve "--max-result-tokens=$n"
   check_error "invalid argument \"$n\" for \"--max-result-tokens\" flag: want a whole number from 500 to 1000000" install cursor "--max-result-tokens=$n"
 done
+for n in 0 61 x '' +5 ' 5' 1e1; do
+  check_error "invalid argument \"$n\" for \"--rate-limit-wait\" flag: want a whole number from 1 to 60" serve "--rate-limit-wait=$n"
+  check_error "invalid argument \"$n\" for \"--rate-limit-wait\" flag: want a whole number from 1 to 60" install cursor "--rate-limit-wait=$n"
+done
 check_error 'invalid argument "" for "--global" flag: expected true or false' install --global=
 check_error 'accepts at most 1 arg(s), received 2' install cursor vscode
 check_error 'accepts at most 0 arg(s), received 1' completion bash extra

@@ -3,7 +3,7 @@
 // transport (no token), served on standard input and output, with serve's choice of tools.
 //
 //   gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]... [--parallel=N]
-//                   [--max-result-tokens=N]
+//                   [--max-result-tokens=N] [--rate-limit-wait=SECONDS]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::cerr
         << "usage: gateway-harness BASE_URL [--enable-writes] [--toolsets=a,b]... [--tools=X,Y]... [--parallel=N] "
-           "[--max-result-tokens=N]\n";
+           "[--max-result-tokens=N] [--rate-limit-wait=SECONDS]\n";
     return 2;
   }
   const std::string base = argv[1];
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> toolsets, tools;
   mcp::ServeOptions options;
   mcpcore::ResultBudget budget;
+  std::shared_ptr<mcpcore::RateLimiter> limiter;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--enable-writes") {
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
       options.parallel = std::stoi(arg.substr(11));
     } else if (arg.starts_with("--max-result-tokens=")) {
       budget.tokens = std::stoul(arg.substr(20));
+    } else if (arg.starts_with("--rate-limit-wait=")) {
+      limiter = std::make_shared<mcpcore::RateLimiter>(std::chrono::seconds(std::stoul(arg.substr(18))));
     }
   }
   const mcpcore::toolsets::Selection selection{toolsets, tools};
@@ -54,7 +57,8 @@ int main(int argc, char** argv) {
   const auto routes = mcpcore::toolsets::SelectRoutes(selection, writes);
 
   auto server = mcpcore::NewServer(build::kVersion);
-  auto result = mcpcore::Register(server.get(), provider, routes, {mcpcore::WithResultBudget(budget)});
+  auto result = mcpcore::Register(server.get(), provider, routes,
+                                  {mcpcore::WithResultBudget(budget), mcpcore::WithRateLimiter(limiter)});
   if (result) result = mcp::ServeStdio(*server, Context(), std::cin, std::cout, std::cerr, options);
   if (!result) {
     std::cerr << "error: " << result.error().message() << '\n';
