@@ -12,6 +12,7 @@ cli::Command logoutCmd();     // logout.cpp
 cli::Command serveCmd();      // serve.cpp
 cli::Command toolsetsCmd();   // toolsets.cpp
 cli::Command statusCmd();     // status.cpp
+cli::Command profilesCmd();   // profiles.cpp
 cli::Command installCmd();    // install.cpp
 cli::Command uninstallCmd();  // uninstall.cpp
 cli::Command agentsCmd();     // agents.cpp

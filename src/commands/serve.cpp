@@ -2,6 +2,7 @@
 #include "commands/commands.hpp"
 #include "commands/credential_deps.hpp"
 #include "commands/parallel_flag.hpp"
+#include "commands/profile_flag.hpp"
 #include "commands/result_tokens_flag.hpp"
 #include "commands/tool_selection.hpp"
 #include "credstore/environment.hpp"
@@ -32,7 +33,10 @@ cli::Command serveCmd(CredentialDeps deps) {
       "Hold each tool result to about this many tokens (500 to 1000000, counted as 4 bytes each): a list page "
       "too large is asked for again with fewer records, anything else too large is cut with a note, JSON comes "
       "compact, and the tools that return records take a `fields` argument"));
+  c.flags.push_back(profileFlag("Use this named profile's stored credentials alone (`ov-mcp profiles` lists them)",
+                                [store = deps.keyring] { return store; }));
   c.environment = CredentialVariables();
+  c.environment.push_back(profileVariable());
   // Everything that can fail happens before the first read of standard input, so a client
   // sees its child exit rather than a half-working server. A bad tool choice fails first of
   // all: it is a mistake in the command line itself.
@@ -43,7 +47,9 @@ cli::Command serveCmd(CredentialDeps deps) {
     if (!parallel) return Fail(parallel.error());
     auto budget = maxResultTokens(inv);
     if (!budget) return Fail(budget.error());
-    auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv);
+    auto profile = chosenProfile(inv, deps.lookupEnv);
+    if (!profile) return Fail(profile.error());
+    auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv, *profile);
     if (!loaded) return Fail(loaded.error());
     auth::Options authOptions = deps.auth;
     // A call that is cancelled, or stopped by a signal, need not wait for a token request.

@@ -87,7 +87,8 @@ class FakeApi {
   // When set, requests outside /connect/token without "Authorization: Bearer <token>" get 401.
   void RequireBearer(std::string token);
 
-  std::vector<Recorded> Requests() const;  // every request but token requests, in order
+  std::vector<Recorded> Requests() const;               // every request but token requests, in order
+  std::vector<Recorded> TokenRequestsReceived() const;  // every token request, in order
   void ClearRequests();
   int Connections() const;  // distinct client connections seen, token requests included
 
@@ -118,6 +119,7 @@ class FakeApi {
   int tokenRequests_ = 0;
   std::optional<std::string> bearer_;
   std::vector<Recorded> requests_;
+  std::vector<Recorded> tokenRecords_;
   std::set<std::pair<std::string, int>> connections_;
   std::set<std::string> openGates_;
   std::condition_variable gateOpened_;

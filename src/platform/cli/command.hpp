@@ -34,6 +34,10 @@ struct Flag {
   bool list = false;
   std::vector<std::string> candidates;
   std::string noun;
+  // Completion candidates found only when completion asks, for values that cost a look-up to
+  // find (names kept in the credential store); offered instead of `candidates` when set, and
+  // never checked.
+  std::function<std::vector<std::string>()> completions = {};
 
   static Flag Switch(std::string name, std::string help) {
     return {std::move(name), Kind::Bool, std::move(help), {}, false, false, {}, {}};
@@ -46,6 +50,10 @@ struct Flag {
   }
   Flag Hidden() && {
     hidden = true;
+    return std::move(*this);
+  }
+  Flag CompletedBy(std::function<std::vector<std::string>()> find) && {
+    completions = std::move(find);
     return std::move(*this);
   }
   // The candidates without their descriptions.

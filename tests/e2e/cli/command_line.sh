@@ -14,6 +14,7 @@ Available Commands:
   install     Install ov-mcp into a supported MCP client config
   login       Store Varnetis API client credentials in the OS keychain
   logout      Remove stored credentials from the OS keychain
+  profiles    List the stored credential profiles
   serve       Run the stdio MCP server
   status      Verify credentials by minting a token and pinging the API
   toolsets    List the toolsets and tools that serve can expose, with their size
