@@ -1,6 +1,6 @@
 #pragma once
 // What install and uninstall both read from their command line: the agent and the flags that
-// choose its entry (--name, --scope, --global), checked, with the invocation's streams.
+// choose its entry (--name, --scope, --global, --profile), checked, with the invocation's streams.
 #include "install/config.hpp"
 #include "platform/cli/command.hpp"
 
@@ -8,5 +8,8 @@ namespace ovmcp::commands {
 
 // `flags` carries what only the calling command sets; the shared flags are added here.
 Result<install::installConfig> agentRequest(cli::Invocation& inv, install::installConfig flags);
+
+// --profile of install and uninstall, completing the names stored in the system's store.
+cli::Flag entryProfileFlag(std::string help);
 
 }  // namespace ovmcp::commands

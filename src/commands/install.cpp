@@ -1,7 +1,6 @@
 #include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
-#include "commands/parallel_flag.hpp"
-#include "commands/result_tokens_flag.hpp"
+#include "commands/serve_options.hpp"
 #include "commands/tool_selection.hpp"
 #include "install/agents.hpp"
 #include "install/select.hpp"
@@ -57,10 +56,13 @@ cli::Command installCmd() {
       cli::Flag::Switch("force", "For " + install::AgentNamesJoined(IsDelegated, "/") +
                                      ": remove an entry of the same name first (the other "
                                      "agents replace it anyway)"),
-      cli::Flag::Text("name", "Server name to register in the MCP client config", "varnetis"),
+      cli::Flag::Text("name", "Server name to register in the MCP client config (varnetis-NAME with --profile NAME)",
+                      "varnetis"),
+      entryProfileFlag("Install a configuration that runs `serve --profile NAME`, with this profile's stored "
+                       "credentials (`ov-mcp profiles` lists them)"),
       parallelFlag("Install a configuration that runs `serve --parallel=N` with this N " + parallelRange(), ""),
-      maxResultTokensFlag("Install a configuration that runs `serve --max-result-tokens=N` with this N (500 to "
-                          "1000000)"),
+      maxResultTokensFlag("Install a configuration that runs `serve --max-result-tokens=N` with this N " +
+                          resultTokensRange()),
       cli::Flag::Text("scope",
                       "For " + install::AgentNamesJoined(TakesScope, "/") +
                           " only: register the server in this scope (local, user, or project); defaults to the "
@@ -77,23 +79,17 @@ cli::Command installCmd() {
   c.maxArgs = 1;
   c.validArgs = install::AgentNames();
   c.action = [](cli::Invocation& inv) -> Result<void> {
-    // A bad budget and bad tool names fail before anything else, as serve would fail with them.
-    auto budget = maxResultTokens(inv);
-    if (!budget) return Fail(budget.error());
-    auto selection = readSelection(inv);
-    if (!selection) return Fail(selection.error());
+    // What serve would refuse fails before anything else, with serve's own error.
+    auto options = readServeOptions(inv);
+    if (!options) return Fail(options.error());
     install::installConfig flags;
     flags.command = inv.String("command");
-    flags.enableWrites = inv.Bool("enable-writes");
-    flags.toolsets = std::move(selection->toolsets);
-    flags.tools = std::move(selection->tools);
+    flags.enableWrites = options->enableWrites;
+    flags.toolsets = std::move(options->selection.toolsets);
+    flags.tools = std::move(options->selection.tools);
     flags.force = inv.Bool("force");
-    if (inv.Has("parallel")) {
-      auto parallel = parallelCalls(inv);
-      if (!parallel) return Fail(parallel.error());
-      flags.parallel = *parallel;
-    }
-    flags.maxResultTokens = *budget;
+    if (inv.Has("parallel")) flags.parallel = options->parallel;
+    flags.maxResultTokens = options->maxResultTokens;
     auto cfg = agentRequest(inv, std::move(flags));
     if (!cfg) return Fail(cfg.error());
     return install::runInstall(std::move(*cfg));

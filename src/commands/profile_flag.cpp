@@ -15,8 +15,23 @@ cli::Flag profileFlag(std::string help, std::function<std::shared_ptr<keyring::S
   });
 }
 
+Result<std::optional<std::string>> profileFlagValue(const cli::Invocation& inv) {
+  if (!inv.Has("profile")) return std::optional<std::string>();
+  auto name = credstore::CheckProfileName(inv.String("profile"), credstore::kProfileFlag);
+  if (!name) return Fail(name.error());
+  return std::optional(std::move(*name));
+}
+
+Result<credstore::ProfileChoice> chosenProfile(const std::optional<std::string>& flagValue,
+                                               const credstore::LookupEnv& lookup) {
+  if (flagValue) return credstore::ProfileChoice{*flagValue, credstore::kProfileFlag};
+  return credstore::ChooseProfile(std::nullopt, lookup);
+}
+
 Result<credstore::ProfileChoice> chosenProfile(const cli::Invocation& inv, const credstore::LookupEnv& lookup) {
-  return credstore::ChooseProfile(inv.Has("profile") ? std::optional(inv.String("profile")) : std::nullopt, lookup);
+  auto flag = profileFlagValue(inv);
+  if (!flag) return Fail(flag.error());
+  return chosenProfile(*flag, lookup);
 }
 
 std::string profileNote(std::string_view profile) {

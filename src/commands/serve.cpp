@@ -1,9 +1,8 @@
 #include "build_config.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_deps.hpp"
-#include "commands/parallel_flag.hpp"
 #include "commands/profile_flag.hpp"
-#include "commands/result_tokens_flag.hpp"
+#include "commands/serve_options.hpp"
 #include "commands/tool_selection.hpp"
 #include "credstore/environment.hpp"
 #include "mcpcore/register.hpp"
@@ -30,7 +29,8 @@ cli::Command serveCmd(CredentialDeps deps) {
                        "; their replies may then come out of order, and a client's cancellation stops a running call",
                    "1"));
   c.flags.push_back(maxResultTokensFlag(
-      "Hold each tool result to about this many tokens (500 to 1000000, counted as 4 bytes each): a list page "
+      "Hold each tool result to about this many tokens " + resultTokensRange() +
+      ", counted as 4 bytes each: a list page "
       "too large is asked for again with fewer records, anything else too large is cut with a note, JSON comes "
       "compact, and the tools that return records take a `fields` argument"));
   c.flags.push_back(profileFlag("Use this named profile's stored credentials alone (`ov-mcp profiles` lists them)",
@@ -41,32 +41,29 @@ cli::Command serveCmd(CredentialDeps deps) {
   // sees its child exit rather than a half-working server. A bad tool choice fails first of
   // all: it is a mistake in the command line itself.
   c.action = [deps = std::move(deps)](cli::Invocation& inv) -> Result<void> {
-    auto selection = readSelection(inv);
-    if (!selection) return Fail(selection.error());
-    auto parallel = parallelCalls(inv);
-    if (!parallel) return Fail(parallel.error());
-    auto budget = maxResultTokens(inv);
-    if (!budget) return Fail(budget.error());
-    auto profile = chosenProfile(inv, deps.lookupEnv);
+    auto options = readServeOptions(inv);
+    if (!options) return Fail(options.error());
+    auto profile = chosenProfile(options->profile, deps.lookupEnv);
     if (!profile) return Fail(profile.error());
     auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv, *profile);
     if (!loaded) return Fail(loaded.error());
     auth::Options authOptions = deps.auth;
     // A call that is cancelled, or stopped by a signal, need not wait for a token request.
-    if (*parallel > 1) authOptions.waiting = oauth2::Waiting::UntilCallerEnds;
+    if (options->parallel > 1) authOptions.waiting = oauth2::Waiting::UntilCallerEnds;
     auto provider = auth::Provider(inv.ctx, loaded->record, authOptions);
     if (!provider) return Fail(provider.error());
     auto server = mcpcore::NewServer(build::kVersion);
 
     // Without a selection: the read routes, or all routes with writes, in table order.
-    const auto routes = mcpcore::toolsets::SelectRoutes(*selection, inv.Bool("enable-writes"));
+    const auto routes = mcpcore::toolsets::SelectRoutes(options->selection, options->enableWrites);
     if (auto ok = mcpcore::Register(server.get(), *provider, routes,
-                                    {mcpcore::WithResultBudget(mcpcore::ResultBudget{*budget})});
+                                    {mcpcore::WithResultBudget(mcpcore::ResultBudget{options->maxResultTokens})});
         !ok) {
       return ok;
     }
 
-    return mcp::ServeStdio(*server, inv.ctx, inv.streams.in, inv.streams.out, inv.streams.err, {.parallel = *parallel});
+    return mcp::ServeStdio(*server, inv.ctx, inv.streams.in, inv.streams.out, inv.streams.err,
+                           {.parallel = options->parallel});
   };
   return c;
 }

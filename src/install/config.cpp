@@ -26,7 +26,12 @@ std::vector<std::string> serveArgs(const installConfig& cfg) {
   if (!cfg.tools.empty()) args.push_back(listFlag("tools", cfg.tools));
   if (cfg.parallel > 0) args.push_back("--parallel=" + std::to_string(cfg.parallel));
   if (cfg.maxResultTokens > 0) args.push_back("--max-result-tokens=" + std::to_string(cfg.maxResultTokens));
+  if (!cfg.profile.empty()) args.insert(args.end(), {"--profile", cfg.profile});
   return args;
+}
+
+std::string defaultServerName(std::string_view profile) {
+  return profile.empty() ? "varnetis" : "varnetis-" + std::string(profile);
 }
 
 std::ostream& outStream(const installConfig& cfg) { return cfg.out != nullptr ? *cfg.out : std::cout; }

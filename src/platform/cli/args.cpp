@@ -23,7 +23,7 @@ bool TakesNextValue(const Command& cmd, std::string_view arg) {
   const bool shortForm = arg.size() == 2 && arg[0] == '-' && arg[1] != '-';
   if (!longForm && !shortForm) return false;
   const Flag* f = FindFlag(cmd, arg);
-  return f == nullptr || f->kind == Flag::Kind::String;
+  return f == nullptr || f->TakesValue();
 }
 
 std::optional<std::size_t> FirstWord(const Command& cmd, const std::vector<std::string>& args) {

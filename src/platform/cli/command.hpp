@@ -22,7 +22,8 @@ struct Streams {
 };
 
 struct Flag {
-  enum class Kind { Bool, String };
+  // Int takes a text value like String; it only tells help that the value is a number.
+  enum class Kind { Bool, String, Int };
   std::string name;  // long name without dashes, such as "client-id"
   Kind kind = Kind::String;
   std::string help;
@@ -45,6 +46,9 @@ struct Flag {
   static Flag Text(std::string name, std::string help, std::string defaultValue = {}) {
     return {std::move(name), Kind::String, std::move(help), std::move(defaultValue), false, false, {}, {}};
   }
+  static Flag Int(std::string name, std::string help, std::string defaultValue = {}) {
+    return {std::move(name), Kind::Int, std::move(help), std::move(defaultValue), false, false, {}, {}};
+  }
   static Flag List(std::string name, std::string noun, std::string help, std::vector<std::string> candidates) {
     return {std::move(name), Kind::String, std::move(help), {}, false, true, std::move(candidates), std::move(noun)};
   }
@@ -56,6 +60,9 @@ struct Flag {
     completions = std::move(find);
     return std::move(*this);
   }
+  bool TakesValue() const { return kind != Kind::Bool; }
+  // "string", "strings" or "int": what help calls the value; "" for a switch.
+  std::string ValueType() const;
   // The candidates without their descriptions.
   std::vector<std::string> CandidateNames() const;
 };

@@ -78,7 +78,7 @@ Error unknownFlag(const std::string& a) {
 Result<std::optional<std::string>> lastValue(const Flag& flag, const CLI::Option& opt) {
   if (opt.count() == 0) return std::nullopt;
   const std::string& last = opt.results().back();
-  if (flag.kind == Flag::Kind::String) return last;
+  if (flag.TakesValue()) return last;
   const auto b = parseBool(last);
   if (!b) return Fail(badBool(last, flag.name));
   return *b ? "true" : "false";
@@ -142,7 +142,7 @@ Result<ParsedArgs> parse(const Command& cmd, const std::vector<std::string>& arg
     auto value = lastValue(*flag, *opt);
     if (!value) return Fail(value.error());
     if (*value) out.given[flag->name] = **value;
-    if (*value && flag->kind == Flag::Kind::String) out.values[flag->name] = opt->results();
+    if (*value && flag->TakesValue()) out.values[flag->name] = opt->results();
   }
   auto help = lastValue(HelpFlag(cmd), *helpOpt);
   if (!help) return Fail(help.error());

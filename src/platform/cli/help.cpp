@@ -37,7 +37,7 @@ std::string flagList(const Command& cmd) {
   std::size_t width = 0;
   for (const auto& f : ListedFlags(cmd)) {
     std::string left = f.name == "help" ? "  -h, --help" : "      --" + f.name;
-    if (f.kind == Flag::Kind::String) left += f.list ? " strings" : " string";
+    if (f.TakesValue()) left += " " + f.ValueType();
     width = std::max(width, left.size());
     rows.emplace_back(std::move(left), FlagUsage(f));
   }
@@ -88,9 +88,23 @@ std::vector<Flag> ListedFlags(const Command& cmd) {
   return flags;
 }
 
+std::string Flag::ValueType() const {
+  switch (kind) {
+    case Kind::Bool:
+      return {};
+    case Kind::Int:
+      return "int";
+    case Kind::String:
+      break;
+  }
+  return list ? "strings" : "string";
+}
+
 std::string FlagUsage(const Flag& f) {
   std::string usage = f.help;
-  if (f.kind == Flag::Kind::String && !f.defaultValue.empty()) usage += " (default " + Quote(f.defaultValue) + ")";
+  if (f.TakesValue() && !f.defaultValue.empty()) {
+    usage += " (default " + (f.kind == Flag::Kind::Int ? f.defaultValue : Quote(f.defaultValue)) + ")";
+  }
   return usage;
 }
 

@@ -101,7 +101,7 @@ void writeFlags(std::ostream& out, const Command& cmd) {
     out << ".TP\n";
     if (f.name == "help") out << "\\fB\\-h\\fR, ";
     out << "\\fB\\-\\-" << escape(f.name) << "\\fR";
-    if (f.kind == Flag::Kind::String) out << (f.list ? " \\fIstrings\\fR" : " \\fIstring\\fR");
+    if (f.TakesValue()) out << " \\fI" << f.ValueType() << "\\fR";
     out << '\n';
     const std::string usage = FlagUsage(f);
     for (const std::string_view line : lines(usage)) out << escape(trimLeft(line)) << '\n';
