@@ -8,7 +8,7 @@
 //     reply line in one child: the least any stdio gateway on libcurl costs, in time and memory,
 //   - the CPU time each of them spends per call,
 //   - peak resident memory of the server (the kernel's figure) in a run of 4 MiB replies and in
-//     a run of 10,000 small ones, and its resident memory after 1,000 and 10,000 small calls,
+//     a run of 10,000 small ones, and its resident memory after 1,100 and 10,000 small calls,
 //   - process start to the tools/list reply.
 // It ends with one summary line of ratios and never fails.
 //
@@ -245,8 +245,10 @@ int main(int argc, char** argv) {
   Calls smallCalls(small, curl, pipe, smallBare, "ApplicationsGet", R"({"appId":"app-1"})", smallURL);
   smallCalls.Run(1, 100);  // warm-up
   const Figures s = smallCalls.Run(20, 50);
-  const long rss1k = small.ResidentKiB();
-  smallCalls.Repeat(kSmallCalls - 1100);
+  // Resident memory after the calls so far, and after as many more as make kSmallCalls.
+  constexpr int kCallsMeasured = 100 + 20 * 50;
+  const long rssMeasured = small.ResidentKiB();
+  smallCalls.Repeat(kSmallCalls - kCallsMeasured);
   const Memory sm = finish(small, smallBare);
 
   initialize(big);
@@ -262,9 +264,9 @@ int main(int argc, char** argv) {
   report("4 MiB list page", b, "ms", 1000);
   report("120-byte record", s, "us", 1);
   std::printf(
-      "server memory, small calls  RSS %.1f MiB after 1,000 calls, %.1f MiB after %d; peak %.1f MiB "
+      "server memory, small calls  RSS %.1f MiB after %d calls, %.1f MiB after %d; peak %.1f MiB "
       "(its own heap and stacks %.1f MiB, the rest library pages); bare gateway peak %.1f MiB\n",
-      mib(rss1k), mib(sm.rss), kSmallCalls, mib(sm.peak), mib(sm.anon), mib(sm.barePeak));
+      mib(rssMeasured), kCallsMeasured, mib(sm.rss), kSmallCalls, mib(sm.peak), mib(sm.anon), mib(sm.barePeak));
   std::printf(
       "server memory, 4 MiB calls  RSS %.1f MiB after %d calls; peak %.1f MiB (its own heap and stacks %.1f MiB); "
       "bare gateway peak %.1f MiB\n",
@@ -277,8 +279,8 @@ int main(int argc, char** argv) {
       "\nsummary: 4 MiB call %.2fx (libcurl + pipe; goal 1.5)  small call %.2fx (libcurl; goal 1.3; "
       "bare gateway %.2fx)  peak RSS %.1f MiB (goal 24) with 4 MiB replies, %.1f MiB (goal 12; bare gateway "
       "%.1f) with small ones, growth %+.1f MiB over %d calls  start %.1f ms%s\n",
-      bigRatio, smallRatio, smallBareRatio, mib(bm.peak), mib(sm.peak), mib(sm.barePeak), mib(sm.rss - rss1k),
-      kSmallCalls - 1000, start, b.errors || s.errors ? "  (some calls failed)" : "");
+      bigRatio, smallRatio, smallBareRatio, mib(bm.peak), mib(sm.peak), mib(sm.barePeak), mib(sm.rss - rssMeasured),
+      kSmallCalls - kCallsMeasured, start, b.errors || s.errors ? "  (some calls failed)" : "");
   if (store) (void)credstore::Delete(*store);
   return 0;
 }

@@ -1,8 +1,9 @@
 // What serve --max-result-tokens does to an API's body, on any bytes.
 // Input: the `fields` argument, a line feed, the body.
-// Properties: whatever nlohmann reads as JSON the scanner takes as JSON; compacting keeps the
-// value (and the result is JSON); a page's records are whole values; projecting a record or a
-// page gives JSON again; a cut result fits its budget and is a start of the text.
+// Properties: for a text without NUL, the scanner takes as JSON exactly what nlohmann reads;
+// compacting keeps the value (and the result is JSON), and a text that is not JSON loses only
+// white space; a page's records are whole values; projecting a record or a page gives JSON
+// again; a cut result fits its budget as written and is a start of the text as written.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "mcpcore/page.hpp"
 #include "mcpcore/result_budget.hpp"
 #include "platform/json/raw.hpp"
+#include "platform/text/utf8.hpp"
 
 namespace {
 
@@ -31,9 +33,16 @@ const mcpcore::Route kRoute = [] {
 // nlohmann's strict reading, without exceptions. It stops at a NUL byte as at the end of the
 // text, so a text that holds one is left out of the comparison.
 bool strictJSON(std::string_view text, json::Value& out) {
-  if (text.find('\0') != std::string_view::npos) return false;
   out = json::Value::parse(text, nullptr, false);
   return !out.is_discarded();
+}
+
+std::string withoutWhiteSpace(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -45,15 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string body(nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1));
 
   const auto cut = mcpcore::cutToBudget(mcp::CallToolResult::Text(body), mcpcore::ResultBudget{500}, kRoute);
-  check(cut.text.size() + cut.note.size() <= 2000 && body.starts_with(cut.text));
+  check(cut.text.size() + cut.note.size() <= 2000 && utf8::Valid(cut.text) && utf8::Valid(cut.note) &&
+        utf8::Sanitize(body).starts_with(cut.text));
 
   json::Value strict;
   const bool parsed = strictJSON(body, strict);
-  if (!json::raw::Valid(body)) {
-    check(!parsed);
+  const bool valid = json::raw::Valid(body);
+  if (body.find('\0') == std::string::npos) check(valid == parsed);
+  std::string compacted = body;
+  check(json::raw::CompactValid(compacted) == valid);
+  if (!valid) {
+    if (!body.starts_with("\xEF\xBB\xBF")) check(withoutWhiteSpace(compacted) == withoutWhiteSpace(body));
     return 0;
   }
-  json::raw::Compact(body);
+  body = std::move(compacted);
   check(json::raw::Valid(body));
   json::Value again;
   if (parsed) check(strictJSON(body, again) && again == strict);

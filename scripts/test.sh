@@ -44,7 +44,7 @@ stage "sanitizers"
 # source at once, under ThreadSanitizer: two test programs, a few minutes.
 scripts/build.sh build-tsan -DOVMCP_WERROR=ON -DOVMCP_TSAN=ON -DCMAKE_BUILD_TYPE=Debug -- --target mcp_test commands_test
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/platform/mcp/mcp_test --gtest_filter='Parallel*:ServeFds*'
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/commands/commands_test --gtest_filter='ServeParallel*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/commands/commands_test --gtest_filter='ServeParallel*:ServeSignal*'
 stage "thread sanitizer"
 
 scripts/fuzz.sh all 30

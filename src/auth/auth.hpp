@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "credstore/credentials.hpp"
-#include "mcpcore/register.hpp"
+#include "mcpcore/call_target.hpp"
 #include "platform/http/http.hpp"
 #include "platform/oauth2/token.hpp"
 #include "platform/sys/context.hpp"

@@ -2,7 +2,6 @@
 #include "platform/text/chars.hpp"
 
 namespace ovmcp::auth {
-namespace {}  // namespace
 
 std::string authorizationScheme(std::string_view tokenType) {
   if (tokenType.empty() || text::EqualFold(tokenType, "bearer")) return "Bearer";

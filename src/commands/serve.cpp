@@ -48,8 +48,9 @@ cli::Command serveCmd(CredentialDeps deps) {
     auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv, *profile);
     if (!loaded) return Fail(loaded.error());
     auth::Options authOptions = deps.auth;
-    // A call that is cancelled, or stopped by a signal, need not wait for a token request.
-    if (options->parallel > 1) authOptions.waiting = oauth2::Waiting::UntilCallerEnds;
+    // A call that is cancelled, or stopped by a signal, need not wait for a token request, in
+    // either mode: serving's end reaches the calls, not the provider's Context.
+    authOptions.waiting = oauth2::Waiting::UntilCallerEnds;
     auto provider = auth::Provider(inv.ctx, loaded->record, authOptions);
     if (!provider) return Fail(provider.error());
     auto server = mcpcore::NewServer(build::kVersion);

@@ -35,7 +35,7 @@ mcp::CallToolResult invalid(std::string why) { return mcp::CallToolResult::Error
 }  // namespace
 
 bool returnsRecords(const Route& route) {
-  return route.Method == "GET" && (route.Collection || !route.PathParams.empty());
+  return route.ReadOnlyHint && (route.Collection || !route.PathParams.empty());
 }
 
 std::expected<std::optional<json::raw::Paths>, mcp::CallToolResult> readFields(const json::Value& arguments) {

@@ -1,6 +1,7 @@
 #include "mcpcore/forwarder.hpp"
 
 #include "mcpcore/fields.hpp"
+#include "mcpcore/fitting.hpp"
 #include "mcpcore/response.hpp"
 #include "platform/json/textform.hpp"
 #include "platform/text/chars.hpp"
@@ -124,7 +125,7 @@ Result<mcp::CallToolResult> forwarder::doRequest(const Context& ctx, const http:
 }
 
 Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::CallToolRequest& request) const {
-  if (readOnly_ && route_.Method != "GET") {
+  if (readOnly_ && !route_.ReadOnlyHint) {
     return mcp::CallToolResult::Error("read-only server: refusing " + route_.Method + " " + route_.Path);
   }
   auto target = provider_(ctx);
@@ -153,7 +154,9 @@ Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::Cal
     if (!read) return read.error();
     fields = std::move(*read);
   }
-  return withinBudget(ctx, *target, arguments, std::move(*url), *body, fields);
+  const BudgetedCall call{route_, budget_, arguments, fields, fittedPageSize_};
+  return FitToBudget(call, std::move(*url),
+                     [&](const http::URL& to) { return doRequest(ctx, to, *body, target->Transport); });
 }
 
 }  // namespace ovmcp::mcpcore

@@ -1,5 +1,7 @@
 #pragma once
-// The handler behind every tool: one tool call becomes exactly one HTTP request.
+// The handler behind every tool. Without a result budget one tool call becomes exactly one HTTP
+// request; with one, a list page too large for it is asked for once more with fewer records
+// (fitting.hpp).
 #include <atomic>
 #include <chrono>
 #include <expected>
@@ -7,10 +9,13 @@
 #include <string>
 #include <variant>
 
-#include "mcpcore/register.hpp"
+#include "mcpcore/call_target.hpp"
+#include "mcpcore/logger.hpp"
 #include "mcpcore/result_budget.hpp"
+#include "mcpcore/route.hpp"
 #include "platform/http/url.hpp"
-#include "platform/json/raw.hpp"
+#include "platform/json/json.hpp"
+#include "platform/mcp/server.hpp"
 
 namespace ovmcp::mcpcore {
 
@@ -39,13 +44,6 @@ class forwarder {
   const Route& route() const { return route_; }
 
  private:
-  // The call once its request is ready, when results are held to the budget: the JSON body
-  // compacted and projected onto `fields`, a list page too large asked for again with fewer
-  // records, anything else too large cut.
-  Result<mcp::CallToolResult> withinBudget(const Context& ctx, const CallTarget& target, const json::Value& arguments,
-                                           http::URL url, const std::optional<std::string>& body,
-                                           const std::optional<json::raw::Paths>& fields) const;
-
   Route route_;
   AuthProvider provider_;
   Logger logger_;

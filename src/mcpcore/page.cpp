@@ -19,14 +19,19 @@ std::string_view pageSizeParameter(const Route& route) {
 std::optional<Page> findPage(std::string_view body, std::string_view member) {
   if (member.empty() || body.empty() || body.front() != '{') return std::nullopt;
   std::optional<Page> page;
+  bool nextLink = false;
   json::raw::ForEachMember(body, [&](std::string_view key, std::string_view value) {
-    if (value.front() != '[' || json::raw::DecodeKey(key) != member) return true;
-    page.emplace();
-    page->arrayBegin = static_cast<std::size_t>(value.data() - body.data());
-    page->arrayEnd = page->arrayBegin + value.size();
-    json::raw::ForEachElement(value, [&](std::string_view record) { page->records.push_back(record.size()); });
-    return false;
+    if (value.front() == '"') {
+      nextLink = nextLink || json::raw::DecodeKey(key) == "next";
+    } else if (!page && value.front() == '[' && json::raw::DecodeKey(key) == member) {
+      page.emplace();
+      page->arrayBegin = static_cast<std::size_t>(value.data() - body.data());
+      page->arrayEnd = page->arrayBegin + value.size();
+      json::raw::ForEachElement(value, [&](std::string_view record) { page->records.push_back(record.size()); });
+    }
+    return true;
   });
+  if (page) page->nextLink = nextLink;
   return page;
 }
 
@@ -34,6 +39,7 @@ Page projectPage(std::string& body, const Page& page, const json::raw::Paths& pa
   // Each record shrinks or stays, so the write position never passes what is still to be read.
   Page out;
   out.arrayBegin = page.arrayBegin;
+  out.nextLink = page.nextLink;
   std::size_t write = page.arrayBegin + 1, read = page.arrayBegin + 1;
   std::string record;
   for (std::size_t i = 0; i < page.records.size(); ++i) {
@@ -58,14 +64,13 @@ Page projectPage(std::string& body, const Page& page, const json::raw::Paths& pa
 std::size_t recordsFitting(const Page& page, std::size_t bodySize, std::size_t room) {
   std::size_t recordBytes = 0;
   for (std::size_t size : page.records) recordBytes += size;
-  const std::size_t others = bodySize - recordBytes;  // the envelope, brackets and commas
-  // A page that was the last one gains a next link when it holds fewer records.
-  const std::size_t envelope = others + others / 2 + 512;
-  if (envelope >= room) return 0;
-  std::size_t used = envelope, n = 0;
+  const std::size_t commas = page.records.empty() ? 0 : page.records.size() - 1;
+  std::size_t used = bodySize - recordBytes - commas;  // the other members and the brackets
+  std::size_t n = 0;
   for (std::size_t size : page.records) {
-    if (used + size + 1 > room) break;
-    used += size + 1;
+    const std::size_t more = size + (n > 0 ? 1 : 0);  // a comma before every record but the first
+    if (used + more > room) break;
+    used += more;
     ++n;
   }
   return n;

@@ -15,6 +15,7 @@ struct Page {
   std::size_t arrayBegin = 0;        // the "[" of the records array
   std::size_t arrayEnd = 0;          // just past its "]"
   std::vector<std::size_t> records;  // each record's bytes, in order
+  bool nextLink = false;             // the page has a `next` member that holds a text
 };
 
 // The member that holds a list route's records: "results" for cursor pages, "Resources" for
@@ -32,8 +33,7 @@ std::optional<Page> findPage(std::string_view body, std::string_view member);
 Page projectPage(std::string& body, const Page& page, const json::raw::Paths& paths);
 
 // How many records from the start of the page fit in `room` bytes along with the page's other
-// members, allowing those to grow when the API sends the smaller page (its next link changes,
-// or appears).
+// members as they are now.
 std::size_t recordsFitting(const Page& page, std::size_t bodySize, std::size_t room);
 
 }  // namespace ovmcp::mcpcore

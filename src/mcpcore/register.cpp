@@ -55,7 +55,7 @@ Result<void> Register(mcp::Server* server, const AuthProvider& provider, const s
     if (apply) apply(opts);
   }
   for (const Route& route : routes) {
-    if (opts.readOnly && route.Method != "GET") continue;
+    if (opts.readOnly && !route.ReadOnlyHint) continue;
     if (auto added = addTool(*server, "", route, provider, opts); !added) return added;
   }
   return registerAliases(*server, provider, routes, opts);
@@ -66,8 +66,8 @@ Result<void> registerAliases(mcp::Server& server, const AuthProvider& provider, 
   if (options.aliases.empty()) return {};
   std::map<std::string, const Route*> byName;
   for (const Route& route : routes) {
-    if (options.readOnly && route.Method != "GET") continue;
-    byName[route.NewTool().name] = &route;  // a later route of the same name wins
+    if (options.readOnly && !route.ReadOnlyHint) continue;
+    byName[route.Name] = &route;  // a later route of the same name wins
   }
   for (const auto& [alias, target] : options.aliases) {
     const auto it = byName.find(target);

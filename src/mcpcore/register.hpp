@@ -9,33 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "mcpcore/call_target.hpp"
+#include "mcpcore/logger.hpp"
 #include "mcpcore/result_budget.hpp"
 #include "mcpcore/route.hpp"
-#include "platform/http/http.hpp"
 #include "platform/mcp/server.hpp"
 #include "platform/sys/context.hpp"
 #include "platform/text/error.hpp"
 
 namespace ovmcp::mcpcore {
 
-// Where one tool call is sent: the transport (which adds the bearer token) and the API root,
-// scheme and host without a path. Trailing "/" characters of BaseURL are ignored.
-struct CallTarget {
-  std::shared_ptr<http::Transport> Transport;
-  std::string BaseURL;
-};
-
-// Called once at the start of every tool call with that call's Context.
-using AuthProvider = std::function<Result<CallTarget>(const Context&)>;
-
-// Handed to every forwarder; the gateway itself writes no log records.
-using Logger = std::function<void(std::string_view)>;
-
 struct registerOptions {
   Logger logger;                               // absent by default
   std::map<std::string, std::string> aliases;  // alias name -> target tool name
   std::chrono::milliseconds timeout{30000};    // overall limit of each API request
-  bool readOnly = false;                       // register GET routes only; refuse other methods
+  bool readOnly = false;                       // register read routes (ReadOnlyHint) only; refuse others
   ResultBudget resultBudget;                   // hold every result to it; tools get `fields`
 };
 

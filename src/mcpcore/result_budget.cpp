@@ -40,6 +40,9 @@ std::string whatHelps(const Route& route) {
 
 mcp::CallToolResult cutToBudget(mcp::CallToolResult result, const ResultBudget& budget, const Route& route) {
   const std::size_t limit = budget.bytes();
+  // Counted as written: each invalid UTF-8 byte reaches the agent as U+FFFD, three bytes.
+  utf8::SanitizeInPlace(result.text);
+  utf8::SanitizeInPlace(result.note);
   if (result.text.size() + result.note.size() <= limit) return result;
   const std::size_t full = result.text.size();
   const std::string help = whatHelps(route);

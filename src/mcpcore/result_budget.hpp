@@ -27,9 +27,9 @@ struct ResultBudget {
 // pages. One sentence.
 std::string whatHelps(const Route& route);
 
-// The result unchanged when it fits the budget; otherwise its text cut at a character boundary,
-// and a note (after any note it had) that says it was truncated, from how many bytes, and what
-// helps with the route.
+// The result with each invalid UTF-8 byte as U+FFFD, as it is written, when that fits the
+// budget; otherwise its text cut at a character boundary, and a note (after any note it had)
+// that says it was truncated, from how many bytes, and what helps with the route.
 mcp::CallToolResult cutToBudget(mcp::CallToolResult result, const ResultBudget& budget, const Route& route);
 
 // The note of a page fitted by asking again with `pageSize` records, after the first reply of

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #ifndef _WIN32
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -238,43 +240,90 @@ TEST(ServeParallel, CallsStartingTogetherShareOneTokenAndAtMostNConnections) {
 }
 
 #ifndef _WIN32
-// With parallel calls, a signal ends serving at once while the token request hangs: the call
-// waiting for it gives up, and so does the request once nobody waits for it.
-TEST(ServeParallel, ASignalEndsServingWhileTheTokenRequestHangs) {
-  std::mutex mu;
-  sys::Condition changed;
-  bool arrived = false, released = false;
-  httplib::Server tokens;
-  tokens.Post("/connect/token", [&](const httplib::Request&, httplib::Response& res) {
-    std::unique_lock lock(mu);
-    arrived = true;
-    changed.NotifyAll();
-    changed.Wait(lock, Context().WithTimeout(std::chrono::minutes(1)), [&] { return released; });
-    res.status = 503;
-  });
-  std::optional<testsupport::LocalServer> running(tokens);
-  auto store = std::make_shared<keyring::MemoryStore>();
-  const std::string origin = "http://127.0.0.1:" + std::to_string(running->port());
-  ASSERT_TRUE(credstore::Save(*store, {"serve-client", kCanary, origin, true}));
+// A signal ends serving within 2 seconds while the token request hangs, in either mode: the
+// call waiting for it gives up, and so does the request once nobody waits for it.
+TEST(ServeSignal, EndsServingWithinTwoSecondsWhileTheTokenRequestHangs) {
+  for (const char* parallel : {"1", "2"}) {
+    std::mutex mu;
+    sys::Condition changed;
+    bool arrived = false, released = false;
+    httplib::Server tokens;
+    tokens.Post("/connect/token", [&](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock lock(mu);
+      arrived = true;
+      changed.NotifyAll();
+      changed.Wait(lock, Context().WithTimeout(std::chrono::minutes(1)), [&] { return released; });
+      res.status = 503;
+    });
+    std::optional<testsupport::LocalServer> running(tokens);
+    auto store = std::make_shared<keyring::MemoryStore>();
+    const std::string origin = "http://127.0.0.1:" + std::to_string(running->port());
+    ASSERT_TRUE(credstore::Save(*store, {"serve-client", kCanary, origin, true}));
 
-  testsupport::CommandRun run;
-  std::thread serving([&] {
-    run = runCommand(serveCmd(testsupport::testDeps(store)), {{"parallel", "2"}},
-                     call(1, "tools/call", R"({"name":"ApplicationsList"})"));
-  });
-  {
-    std::unique_lock lock(mu);
-    changed.Wait(lock, [&] { return arrived; });
+    testsupport::CommandRun run;
+    std::thread serving([&] {
+      run = runCommand(serveCmd(testsupport::testDeps(store)), {{"parallel", parallel}},
+                       call(1, "tools/call", R"({"name":"ApplicationsList"})"));
+    });
+    {
+      std::unique_lock lock(mu);
+      changed.Wait(lock, [&] { return arrived; });
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(getpid(), SIGTERM);
+    serving.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2)) << parallel;
+    {
+      std::lock_guard lock(mu);
+      released = true;
+      changed.NotifyAll();
+    }
+    EXPECT_EQ(run.outcome(), "context canceled") << parallel;
+    EXPECT_EQ(run.out, "") << parallel;
   }
-  kill(getpid(), SIGTERM);
-  serving.join();
-  {
-    std::lock_guard lock(mu);
-    released = true;
-    changed.NotifyAll();
+}
+
+// A signal ends serving within 2 seconds in either mode when the client has stopped reading:
+// three calls' replies of about 200 KB each fill standard output, the write waiting for room
+// gives up, and nothing more is written, so no reply reaches the pipe whole.
+TEST(ServeSignal, EndsServingWithinTwoSecondsWhileTheClientReadsNothing) {
+  for (const int parallel : {1, 4}) {
+    testsupport::FakeApi api;
+    api.AddCannedRoutes(200 * 1024);
+    api.RequireBearer(testsupport::TokenEndpoint().accessToken);
+    auto provider = auth::Provider(Context(), {"test-client", "test-secret", api.BaseURL(), true});
+    ASSERT_TRUE(provider);
+    auto server = mcpcore::NewServer("0.1.0");
+    ASSERT_TRUE(mcpcore::Register(server.get(), *provider, mcpcore::tools::ReadRoutes()));
+
+    testsupport::Pipe in, out;  // `in` stays open: only the signal ends serving
+    for (int id = 1; id <= 3; ++id) in.write(call(id, "tools/call", R"({"name":"AuditLogLogs"})"));
+    std::atomic<bool> returned = false;  // early, by a fault: no signal then
+    std::chrono::steady_clock::time_point signalled;
+    std::thread killer([&] {
+      // The first reply is on its way and the pipe nearly full: the writer waits for room.
+      for (int queued = 0; !returned && (api.Requests().empty() || queued < 48 * 1024);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ioctl(out.r, FIONREAD, &queued);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      signalled = std::chrono::steady_clock::now();
+      if (!returned) kill(getpid(), SIGTERM);
+    });
+    std::ostringstream err;
+    auto served = mcp::ServeFds(*server, Context(), in.r, out.w, err, {.parallel = parallel});
+    const auto ended = std::chrono::steady_clock::now();
+    returned = true;
+    killer.join();
+    EXPECT_LT(ended - signalled, std::chrono::seconds(2)) << parallel;
+    ASSERT_FALSE(served) << parallel;
+    EXPECT_EQ(served.error().message(), "context canceled") << parallel;
+    EXPECT_EQ(err.str().find("Error handling message"), std::string::npos) << err.str();
+    out.closeWrite();
+    const std::string written = testsupport::readAll(out.r);
+    EXPECT_GT(written.size(), 0u) << parallel;
+    EXPECT_EQ(written.find('\n'), std::string::npos) << parallel;
   }
-  EXPECT_EQ(run.outcome(), "context canceled");
-  EXPECT_EQ(run.out, "");
 }
 #endif
 

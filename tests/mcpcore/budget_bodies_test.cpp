@@ -95,6 +95,67 @@ TEST_F(BudgetBodies, WhatCannotBePagedIsCutWithANote) {
   }
 }
 
+// Each invalid UTF-8 byte reaches the agent as U+FFFD, three bytes: the budget holds what is
+// written, wherever the invalid bytes fall, before, at or after the cut.
+TEST_F(BudgetBodies, InvalidUTF8IsCountedAsWrittenWhereverTheCutFalls) {
+  const auto latin1Record = [](std::size_t bytes) {
+    std::string record = "{\"id\":\"p-1\",\"name\":\"Zo\xeb M\xfcller\",\"notes\":\"";
+    while (record.size() < bytes) record += "Caf\xe9 cr\xe8me, na\xefve \xc5ngstr\xf6m; ";
+    return record + "\"}";
+  };
+  const auto around = [](std::size_t at, std::string_view invalid) {
+    return std::string(at, 'x') + std::string(invalid) + std::string(9000, 'y');
+  };
+  const struct {
+    const char* what;
+    Route route;
+    std::string body;
+    int status = 200;
+  } cases[] = {
+      {"invalid bytes only", testroutes::appsGet(), std::string(10000, '\xff')},
+      {"an invalid byte every other byte", testroutes::appsGet(),
+       [] {
+         std::string body;
+         while (body.size() < 10000) body += "a\xfe";
+         return body;
+       }()},
+      {"unfinished sequences", testroutes::appsGet(),
+       [] {
+         std::string body;
+         while (body.size() < 10000) body += "\xe2\x82 \xf0\x9f\x98";
+         return body;
+       }()},
+      {"a record with Latin-1 strings", testroutes::appsGet(), latin1Record(20000)},
+      {"a first record with Latin-1 strings over the budget", testroutes::appsList(),
+       R"({"results":[)" + latin1Record(20000) + "," + latin1Record(100) + "]}"},
+      {"Latin-1 bytes in a JSON string", testroutes::appsGet(),
+       "\"" + std::string(3000, 'a') + std::string(1500, '\xe9') + "\""},
+      {"an error body of invalid bytes", testroutes::appsGet(), std::string(60000, '\xff'), 500},
+  };
+  std::vector<std::pair<std::string, std::string>> bodies;
+  for (const auto& c : cases) bodies.emplace_back(c.what, c.body);
+  // Invalid bytes just before, at and after where a plain text is cut.
+  for (std::size_t at = 3600; at <= 3800; at += 25) {
+    bodies.emplace_back("invalid bytes from " + std::to_string(at), around(at, std::string(40, '\x80')));
+    bodies.emplace_back("one invalid byte at " + std::to_string(at), around(at, "\xc3"));
+  }
+  for (std::size_t k = 0; k < bodies.size(); ++k) {
+    const auto& [what, body] = bodies[k];
+    const bool listed = k < std::size(cases);
+    const Route& route = listed ? cases[k].route : testroutes::appsGet();
+    serve(body, listed ? cases[k].status : 200);
+    const auto r = call(route, {{"appId", "app-1"}});
+    EXPECT_TRUE(utf8::Valid(r.text)) << what;
+    EXPECT_TRUE(utf8::Valid(r.note)) << what;
+    EXPECT_LE(r.text.size() + r.note.size(), kBudget.bytes()) << what;
+    EXPECT_GT(r.text.size() + r.note.size(), kBudget.bytes() * 9 / 10) << what;
+    EXPECT_NE(r.note.find("truncated"), std::string::npos) << what << ": " << r.note;
+    if (!listed || k < 3) {
+      EXPECT_TRUE(utf8::Sanitize(body).starts_with(r.text)) << what;
+    }
+  }
+}
+
 TEST_F(BudgetBodies, AnErrorResultKeepsItsFormAndFits) {
   serve(std::string(60000, 'e'), 500);
   const auto r = call(testroutes::appsGet(), {{"appId", "app-1"}});

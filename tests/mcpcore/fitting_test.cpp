@@ -175,6 +175,80 @@ TEST_F(Fitting, AnAPIThatIgnoresThePageSizeGetsNoSecondRequestForTheSameSize) {
   }
 }
 
+// Serves `count` contracts of about `recordBytes` bytes each at /api/contracts/v1, honouring
+// `limit` (100 by default) and `after`; the last page has no next link.
+void serveContracts(testsupport::FakeApi& api, std::size_t count, std::size_t recordBytes) {
+  api.Handle(
+      "GET", "/api/contracts/v1", [&api, count, recordBytes](const httplib::Request& req, httplib::Response& res) {
+        const std::size_t limit = req.has_param("limit") ? std::stoul(req.get_param_value("limit")) : 100;
+        const std::size_t from = req.has_param("after") ? std::stoul(req.get_param_value("after")) : 0;
+        const std::size_t end = std::min(count, from + limit);
+        std::string page = "{\n  \"results\": [";
+        for (std::size_t i = from; i < end; ++i) {
+          std::string record = "\n    {\"id\": \"contract-" + std::to_string(i) + "\", \"notes\": \"";
+          record += std::string(recordBytes > record.size() + 3 ? recordBytes - record.size() - 3 : 0, 'n') + "\"}";
+          page += (i > from ? "," : "") + record;
+        }
+        page += "\n  ]";
+        if (end < count) {
+          page += ",\n  \"next\": \"" + api.BaseURL() + "/api/contracts/v1?after=" + std::to_string(end) +
+                  "&limit=" + std::to_string(limit) + "\"";
+        }
+        res.set_content(page + "\n}", "application/json");
+      });
+}
+
+TEST_F(Fitting, APageOfLargeRecordsAtASmallBudgetIsFittedToOneRecord) {
+  serveContracts(api, 10, 3420);
+  const forwarder f = make("ContractsList", {1000});
+  auto r = f.handle(Context(), {"T", Value::object()});
+  ASSERT_TRUE(r && !r->isError) << (r ? r->text : r.error().message());
+  ASSERT_EQ(api.Requests().size(), 2u);
+  EXPECT_EQ(api.Requests()[1].target, "/api/contracts/v1?limit=1");
+  EXPECT_EQ(Value::parse(r->text)["results"].size(), 1u);
+  EXPECT_TRUE(r->note.starts_with("This page holds 1 records (limit=1)")) << r->note;
+  EXPECT_LE(r->text.size() + r->note.size(), 4000u);
+
+  // The next call starts from the fitted size, and says so.
+  api.ClearRequests();
+  r = f.handle(Context(), {"T", Value::object()});
+  ASSERT_TRUE(r && !r->isError);
+  ASSERT_EQ(api.Requests().size(), 1u);
+  EXPECT_EQ(api.Requests()[0].target, "/api/contracts/v1?limit=1");
+  EXPECT_TRUE(r->note.starts_with("This page holds at most 1 records (limit=1)")) << r->note;
+  EXPECT_LE(r->text.size() + r->note.size(), 4000u);
+}
+
+// Where the API honours the page size, a fitted page and its note fill the budget but for less
+// than a tenth: whether the first page links on or was the last, with small records and large.
+TEST_F(Fitting, AFittedPageUsesNineTenthsOfTheBudget) {
+  const struct {
+    std::size_t count;        // records in the collection
+    std::size_t recordBytes;  // each, as the API writes it
+    Value limit;              // the agent's, or null
+    std::size_t tokens;
+  } cases[] = {
+      {1000, 40, 1000, 2000},      {1000, 40, 1000, 5000},   {1000, 200, 1000, 5000},   {100, 2600, nullptr, 25000},
+      {300, 2600, nullptr, 25000}, {60, 900, nullptr, 5000}, {100, 300, nullptr, 1000}, {40, 3000, 40, 25000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " records of " + std::to_string(c.recordBytes) + " bytes, limit " +
+                 c.limit.dump() + ", " + std::to_string(c.tokens) + " tokens");
+    serveContracts(api, c.count, c.recordBytes);
+    api.ClearRequests();
+    const ResultBudget budget{c.tokens};
+    const forwarder f = make("ContractsList", budget);
+    Value args = Value::object();
+    if (!c.limit.is_null()) args["limit"] = c.limit;
+    auto r = f.handle(Context(), {"T", args});
+    ASSERT_TRUE(r && !r->isError) << (r ? r->text.substr(0, 200) : r.error().message());
+    EXPECT_EQ(api.Requests().size(), 2u);
+    EXPECT_TRUE(r->note.starts_with("This page holds")) << r->note;
+    EXPECT_LE(r->text.size() + r->note.size(), budget.bytes());
+    EXPECT_GE((r->text.size() + r->note.size()) * 10, budget.bytes() * 9) << r->text.size() << " + " << r->note.size();
+  }
+}
+
 TEST_F(Fitting, APageThatFitsComesAsTheAPISentItButCompact) {
   const forwarder f = make("ApplicationsList", {kMaxResultTokens});
   auto r = f.handle(Context(), {"T", Value{{"limit", 5}}});

@@ -15,6 +15,7 @@ inline mcp::Tool toolNamed(const char* name) {
 inline Route appsGet() {
   Route r;
   r.NewTool = [] { return toolNamed("ApplicationsGet"); };
+  r.Name = "ApplicationsGet";
   r.Method = "GET";
   r.Path = "/api/apps/v1/{appId}";
   r.PathParams = {"appId"};
@@ -25,6 +26,7 @@ inline Route appsGet() {
 inline Route appsList() {
   Route r;
   r.NewTool = [] { return toolNamed("ApplicationsList"); };
+  r.Name = "ApplicationsList";
   r.Method = "GET";
   r.Path = "/api/apps/v1";
   r.QueryParams = {"filter", "q", "since", "until", "after", "limit"};
@@ -37,6 +39,7 @@ inline Route appsList() {
 inline Route runGet() {
   Route r;
   r.NewTool = [] { return toolNamed("WorkflowsGetRun"); };
+  r.Name = "WorkflowsGetRun";
   r.Method = "GET";
   r.Path = "/api/workflows/v1/{workflowId}/runs/{runId}";
   r.PathParams = {"workflowId", "runId"};
@@ -48,6 +51,7 @@ inline Route runGet() {
 inline Route assetsDelete() {
   Route r;
   r.NewTool = [] { return toolNamed("AssetsDelete"); };
+  r.Name = "AssetsDelete";
   r.Method = "DELETE";
   r.Path = "/api/assets/v1/{id}";
   r.PathParams = {"id"};
@@ -58,6 +62,7 @@ inline Route assetsDelete() {
 inline Route appsCreate() {
   Route r;
   r.NewTool = [] { return toolNamed("ApplicationsCreate"); };
+  r.Name = "ApplicationsCreate";
   r.Method = "POST";
   r.Path = "/api/apps/v1";
   r.HasBody = true;
@@ -68,6 +73,7 @@ inline Route appsCreate() {
 inline Route appsPatch() {
   Route r;
   r.NewTool = [] { return toolNamed("ApplicationsPatch"); };
+  r.Name = "ApplicationsPatch";
   r.Method = "PATCH";
   r.Path = "/api/apps/v1/{appId}";
   r.PathParams = {"appId"};

@@ -1,12 +1,23 @@
 #include "platform/json/raw.hpp"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/json/json.hpp"
+#include "platform/text/utf8.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovmcp::json::raw {
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -25,6 +36,89 @@ std::size_t stringEnd(std::string_view text, std::size_t at) {
     from = quote + 1;
   }
   return std::string_view::npos;
+}
+
+// One bit for each of the sixteen bytes at p that a string cannot hold as it is: a quote,
+// backslash, control byte or byte beyond ASCII; the first byte in the lowest bit.
+unsigned special16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // A signed compare: the bytes beyond ASCII are negative, so below 0x20 too.
+  const __m128i special =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                   _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+#else
+  unsigned mask = 0;
+  for (unsigned k = 0; k < 16; ++k) {
+    const auto c = static_cast<unsigned char>(p[k]);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) mask |= 1u << k;
+  }
+  return mask;
+#endif
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of the \uXXXX escape at text[at], or -1 when it is not one.
+long unitAt(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  long unit = 0;
+  for (std::size_t k = at + 2; k < at + 6; ++k) {
+    const int digit = hexValue(text[k]);
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+// The end of the escape at text[at] (a backslash), or npos when JSON has no such escape: a
+// \u takes four hexadecimal digits, and a surrogate only in a pair, high then low.
+std::size_t escapeEnd(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size()) return std::string_view::npos;
+  if (std::string_view("\"\\/bfnrt").find(text[at + 1]) != std::string_view::npos) return at + 2;
+  const long unit = unitAt(text, at);
+  if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF)) return std::string_view::npos;
+  if (unit < 0xD800 || unit > 0xDBFF) return at + 6;
+  const long low = unitAt(text, at + 6);
+  return low >= 0xDC00 && low <= 0xDFFF ? at + 12 : std::string_view::npos;
+}
+
+// stringEnd for a text not yet known to be JSON: npos also for a string that holds a control
+// byte, an escape JSON does not have, or bytes that are not UTF-8. Plain bytes go sixteen at a
+// time, straight to the next byte that needs a look.
+std::size_t checkedStringEnd(std::string_view text, std::size_t at) {
+  const std::size_t n = text.size();
+  std::size_t i = at + 1;
+  while (true) {
+    while (i + 16 <= n) {
+      const unsigned special = special16(text.data() + i);
+      if (special != 0) {
+        i += static_cast<std::size_t>(std::countr_zero(special));
+        break;
+      }
+      i += 16;
+    }
+    if (i >= n) return std::string_view::npos;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"') return i + 1;
+    if (c < 0x20) return std::string_view::npos;
+    if (c == '\\') {
+      i = escapeEnd(text, i);
+      if (i == std::string_view::npos) return i;
+    } else if (c >= 0x80) {
+      const auto d = utf8::Decode(text, i);
+      if (d.rune == utf8::kReplacement && d.width == 1) return std::string_view::npos;
+      i += d.width;
+    } else {
+      ++i;
+    }
+  }
 }
 
 // The end of the number at text[at] (JSON's grammar), or npos when there is none.
@@ -53,6 +147,26 @@ std::size_t numberEnd(std::string_view text, std::size_t at) {
   return i;
 }
 
+// Whether the number (JSON's grammar) is within what a double holds: a reader that takes it as
+// one refuses it otherwise. Only a number written with a decimal exponent near the limit is
+// read to know.
+bool numberFits(std::string_view number) {
+  std::size_t i = number.starts_with('-') ? 1 : 0;
+  long long magnitude = 0;  // the value is below ten to this power
+  while (i < number.size() && isDigit(number[i])) ++i, ++magnitude;
+  while (i < number.size() && number[i] != 'e' && number[i] != 'E') ++i;
+  if (i < number.size()) {
+    ++i;
+    const bool negative = number[i] == '-';
+    if (number[i] == '+' || number[i] == '-') ++i;
+    long long exponent = 0;
+    for (; i < number.size() && exponent < 100000; ++i) exponent = exponent * 10 + (number[i] - '0');
+    magnitude += negative ? -exponent : exponent;
+  }
+  if (magnitude <= 300) return true;
+  return std::isfinite(std::strtod(std::string(number).c_str(), nullptr));
+}
+
 // The end of the scalar (string, number, literal) at text[at], or npos.
 std::size_t scalarEnd(std::string_view text, std::size_t at) {
   const char c = text[at];
@@ -64,29 +178,58 @@ std::size_t scalarEnd(std::string_view text, std::size_t at) {
   return std::string_view::npos;
 }
 
-}  // namespace
+// scalarEnd for a text not yet known to be JSON.
+std::size_t checkedScalarEnd(std::string_view text, std::size_t at) {
+  if (text[at] == '"') return checkedStringEnd(text, at);
+  const std::size_t end = scalarEnd(text, at);
+  if (end == std::string_view::npos || text[at] == 't' || text[at] == 'f' || text[at] == 'n') return end;
+  return numberFits(text.substr(at, end - at)) ? end : std::string_view::npos;
+}
 
-bool Valid(std::string_view text) {
+// One pass over `in` as JSON, checking it. With `compact` (which holds `in`), the white space
+// between the tokens is dropped in place as the pass goes: each token is moved to `out`, never
+// past where it was read, so what is still to be read is untouched.
+bool scan(std::string_view in, std::string* compact) {
   // What may come next: a value, an object's key (or its end), a "," or the container's end.
   enum class Want { Value, KeyOrEnd, Key, ValueOrEnd, CommaOrEnd, Colon };
   std::vector<char> open;  // the containers around the current position
   Want want = Want::Value;
   bool done = false;  // the top-level value is complete
-  std::size_t i = 0;
+  std::size_t i = in.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  std::size_t out = 0;   // where the next token goes
+  std::size_t kept = 0;  // just past the last token moved
+  auto token = [&](std::size_t end) {
+    if (compact != nullptr && out != i) std::memmove(compact->data() + out, compact->data() + i, end - i);
+    out += end - i;
+    i = kept = end;
+  };
+  // A text that is not JSON keeps every byte but the white space between the tokens before
+  // the fault; the white space after the last of them stays too.
+  auto refuse = [&] {
+    if (compact != nullptr && out != kept) {
+      std::memmove(compact->data() + out, compact->data() + kept, in.size() - kept);
+      compact->resize(out + in.size() - kept);
+    }
+    return false;
+  };
   while (true) {
-    while (i < text.size() && isSpace(text[i])) ++i;
-    if (i == text.size()) return done;
-    if (done) return false;
-    const char c = text[i];
+    while (i < in.size() && isSpace(in[i])) ++i;
+    if (i == in.size()) {
+      if (!done) return refuse();
+      if (compact != nullptr) compact->resize(out);
+      return true;
+    }
+    if (done) return refuse();
+    const char c = in[i];
     switch (want) {
       case Want::Colon:
-        if (c != ':') return false;
-        ++i;
+        if (c != ':') return refuse();
+        token(i + 1);
         want = Want::Value;
         continue;
       case Want::CommaOrEnd:
         if (c == ',') {
-          ++i;
+          token(i + 1);
           want = open.back() == '{' ? Want::Key : Want::Value;
           continue;
         }
@@ -94,24 +237,26 @@ bool Valid(std::string_view text) {
       case Want::Key:
       case Want::KeyOrEnd:
         if (c == '"') {
-          i = stringEnd(text, i);
-          if (i == std::string_view::npos) return false;
+          const std::size_t end = checkedStringEnd(in, i);
+          if (end == std::string_view::npos) return refuse();
+          token(end);
           want = Want::Colon;
           continue;
         }
-        if (want == Want::Key) return false;
+        if (want == Want::Key) return refuse();
         break;
       case Want::Value:
       case Want::ValueOrEnd:
         if (c == '{' || c == '[') {
           open.push_back(c);
-          ++i;
+          token(i + 1);
           want = c == '{' ? Want::KeyOrEnd : Want::ValueOrEnd;
           continue;
         }
         if (c != ']' || want == Want::Value) {
-          i = scalarEnd(text, i);
-          if (i == std::string_view::npos) return false;
+          const std::size_t end = checkedScalarEnd(in, i);
+          if (end == std::string_view::npos) return refuse();
+          token(end);
           if (open.empty()) done = true;
           want = Want::CommaOrEnd;
           continue;
@@ -119,30 +264,21 @@ bool Valid(std::string_view text) {
         break;
     }
     // Only a closing bracket that matches the innermost container is left.
-    if (open.empty() || c != (open.back() == '{' ? '}' : ']')) return false;
+    if (open.empty() || c != (open.back() == '{' ? '}' : ']')) return refuse();
     open.pop_back();
-    ++i;
+    token(i + 1);
     if (open.empty()) done = true;
     want = Want::CommaOrEnd;
   }
 }
 
-void Compact(std::string& text) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '"') {
-      const std::size_t end = stringEnd(text, i);
-      std::memmove(text.data() + out, text.data() + i, end - i);
-      out += end - i;
-      i = end;
-    } else {
-      if (!isSpace(c)) text[out++] = c;
-      ++i;
-    }
-  }
-  text.resize(out);
-}
+}  // namespace
+
+bool Valid(std::string_view text) { return scan(text, nullptr); }
+
+bool CompactValid(std::string& text) { return scan(text, &text); }
+
+void Compact(std::string& text) { CompactValid(text); }
 
 std::size_t ValueEnd(std::string_view text, std::size_t at) {
   if (text[at] != '{' && text[at] != '[') return scalarEnd(text, at);
@@ -158,26 +294,6 @@ std::size_t ValueEnd(std::string_view text, std::size_t at) {
     }
   }
   return text.size();
-}
-
-void ForEachMember(std::string_view object, const std::function<bool(std::string_view, std::string_view)>& fn) {
-  std::size_t i = 1;  // after "{"
-  while (i < object.size() && object[i] == '"') {
-    const std::size_t keyEnd = stringEnd(object, i);
-    const std::size_t valueEnd = ValueEnd(object, keyEnd + 1);
-    if (!fn(object.substr(i + 1, keyEnd - i - 2), object.substr(keyEnd + 1, valueEnd - keyEnd - 1))) return;
-    i = valueEnd + 1;  // past the "," (or the closing "}")
-  }
-}
-
-void ForEachElement(std::string_view array, const std::function<void(std::string_view)>& fn) {
-  std::size_t i = 1;  // after "["
-  while (i < array.size() && array[i] != ']') {
-    const std::size_t end = ValueEnd(array, i);
-    fn(array.substr(i, end - i));
-    i = end;
-    if (i < array.size() && array[i] == ',') ++i;
-  }
 }
 
 std::string DecodeKey(std::string_view written) {

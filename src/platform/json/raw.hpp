@@ -9,12 +9,17 @@
 
 namespace ovmcp::json::raw {
 
-// Whether text is exactly one JSON value, with white space around and between its tokens
-// allowed. Nesting depth is unlimited (nothing recurses). String contents are not checked
-// beyond their escapes: bytes pass as they are.
+// Whether text is exactly one JSON value (RFC 8259), with white space around and between its
+// tokens allowed and a byte order mark before it: strings in UTF-8 with only JSON's escapes
+// (surrogates in pairs) and no control byte, numbers within what a double holds. Nesting depth
+// is unlimited (nothing recurses).
 bool Valid(std::string_view text);
 
-// Removes the white space between the tokens of a Valid text, in place.
+// Valid and Compact in one pass. A text that is not JSON keeps every byte but the white space
+// between the tokens before the fault.
+bool CompactValid(std::string& text);
+
+// Removes the white space between the tokens of a Valid text, and its byte order mark, in place.
 void Compact(std::string& text);
 
 // The functions below take compact, Valid text.
@@ -22,13 +27,30 @@ void Compact(std::string& text);
 // The end of the value that starts at text[at].
 std::size_t ValueEnd(std::string_view text, std::size_t at);
 
-// Calls fn with each member's key (as written, without its quotes) and value, in order,
-// until fn returns false. `object` is one whole object.
-void ForEachMember(std::string_view object,
-                   const std::function<bool(std::string_view key, std::string_view value)>& fn);
+// Calls fn(key, value) with each member's key (as written, without its quotes) and value, in
+// order, until fn returns false. `object` is one whole object.
+template <typename Fn>
+void ForEachMember(std::string_view object, Fn&& fn) {
+  std::size_t i = 1;  // after "{"
+  while (i < object.size() && object[i] == '"') {
+    const std::size_t keyEnd = ValueEnd(object, i);
+    const std::size_t valueEnd = ValueEnd(object, keyEnd + 1);
+    if (!fn(object.substr(i + 1, keyEnd - i - 2), object.substr(keyEnd + 1, valueEnd - keyEnd - 1))) return;
+    i = valueEnd + 1;  // past the "," (or the closing "}")
+  }
+}
 
-// Calls fn with each element of `array`, one whole array, in order.
-void ForEachElement(std::string_view array, const std::function<void(std::string_view element)>& fn);
+// Calls fn(element) with each element of `array`, one whole array, in order.
+template <typename Fn>
+void ForEachElement(std::string_view array, Fn&& fn) {
+  std::size_t i = 1;  // after "["
+  while (i < array.size() && array[i] != ']') {
+    const std::size_t end = ValueEnd(array, i);
+    fn(array.substr(i, end - i));
+    i = end;
+    if (i < array.size() && array[i] == ',') ++i;
+  }
+}
 
 // A key as written (escapes and all) decoded to its text.
 std::string DecodeKey(std::string_view written);

@@ -26,25 +26,32 @@ Result<void> CallPool::Start(ToolCall&& call) {
   job->call = std::move(call);
   calls_.emplace(std::move(key), job);
   queue_.push_back(std::move(job));
-  startQueued();
+  Unstarted unstarted;
+  startQueued(unstarted);
+  lock.unlock();
+  answer(unstarted);
   return {};
 }
 
 void CallPool::Cancel(const json::Value& requestId) {
-  std::lock_guard lock(mu_);
-  const auto it = calls_.find(json::EncodeCompact(requestId));
-  if (it == calls_.end()) return;
-  const JobPtr job = it->second;
-  calls_.erase(it);
-  job->cancelled = true;
-  job->ctx.Cancel();
-  if (job->running) {
-    --running_;  // its thread winds down on its own
-    startQueued();
-  } else {
-    std::erase(queue_, job);
+  Unstarted unstarted;
+  {
+    std::lock_guard lock(mu_);
+    const auto it = calls_.find(json::EncodeCompact(requestId));
+    if (it == calls_.end()) return;
+    const JobPtr job = it->second;
+    calls_.erase(it);
+    job->cancelled = true;
+    job->ctx.Cancel();
+    if (job->running) {
+      --running_;  // its thread winds down on its own
+      startQueued(unstarted);
+    } else {
+      std::erase(queue_, job);
+    }
+    changed_.NotifyAll();
   }
-  changed_.NotifyAll();
+  answer(unstarted);
 }
 
 bool CallPool::Drain() {
@@ -77,15 +84,15 @@ std::size_t CallPool::Threads() {
   return threads_.size();
 }
 
-void CallPool::startQueued() {
+void CallPool::startQueued(Unstarted& unstarted) {
   while (running_ < limit_ && !queue_.empty() && !stopping_) {
     JobPtr job = std::move(queue_.front());
     queue_.pop_front();
-    launch(std::move(job));
+    launch(std::move(job), unstarted);
   }
 }
 
-void CallPool::launch(JobPtr job) {
+void CallPool::launch(JobPtr job, Unstarted& unstarted) {
   ++running_;
   job->running = true;
   const unsigned id = nextThread_++;
@@ -99,7 +106,13 @@ void CallPool::launch(JobPtr job) {
   --running_;
   calls_.erase(job->key);
   changed_.NotifyAll();
-  (void)replies_.Write(ErrorReply(job->call.id, kInternalError, started.error().message()));
+  unstarted.push_back(ErrorReply(job->call.id, kInternalError, started.error().message()));
+}
+
+void CallPool::answer(const Unstarted& unstarted) {
+  for (const Reply& reply : unstarted) {
+    if (!replies_.Write(reply)) serving_.Cancel();  // as in work: the loop ends with the write error
+  }
 }
 
 void CallPool::work(unsigned thread, JobPtr job) {

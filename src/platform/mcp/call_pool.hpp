@@ -56,8 +56,12 @@ class CallPool {
   };
   using JobPtr = std::shared_ptr<Job>;
 
-  void launch(JobPtr job);  // with mu_ held and a slot free
-  void startQueued();       // with mu_ held
+  // Replies to calls whose thread could not start, written once mu_ is released: a write may
+  // wait for the client.
+  using Unstarted = std::vector<Reply>;
+  void launch(JobPtr job, Unstarted& unstarted);  // with mu_ held and a slot free
+  void startQueued(Unstarted& unstarted);         // with mu_ held
+  void answer(const Unstarted& unstarted);        // without mu_
   void work(unsigned thread, JobPtr job);
   void joinEnded();  // with mu_ held
 

@@ -4,12 +4,6 @@
 
 namespace ovmcp::mcp {
 
-Accepted Answer(Reply reply) {
-  Accepted a;
-  a.reply = std::move(reply);
-  return a;
-}
-
 std::variant<Accepted, RequestMessage> DecodeEnvelope(std::string_view line) {
   auto parsed = json::Parse(line);
   if (!parsed) {

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "platform/json/json.hpp"
-#include "platform/mcp/server.hpp"
+#include "platform/mcp/call.hpp"
 
 namespace ovmcp::mcp {
 
@@ -16,9 +16,6 @@ struct RequestMessage {
   json::Value id;      // a string or a number
   std::string method;  // "" when absent
 };
-
-// A line answered with `reply` and nothing more.
-Accepted Answer(Reply reply);
 
 // The request to dispatch, or what becomes of a line that is none: an error reply, nothing
 // (a notification, a reply from the client), or the id a notifications/cancelled names.

@@ -50,6 +50,8 @@ Result<void> ReplyWriter::Write(const Reply& reply) {
   std::lock_guard lock(mu_);
   if (failed_) return Fail(*failed_);
   if (auto written = WriteReply(writer_, reply, buf_); !written) {
+    // A write cut short because serving ended is no write failure: serving ends with that end.
+    if (written.error().Is(Context::kCanceled) || written.error().Is(Context::kDeadline)) return written;
     failed_ = Error::Wrap("failed to write response: ", written.error());
     LogLine(errLog_, "Error handling message: " + failed_->message());
     return Fail(*failed_);
@@ -73,7 +75,10 @@ Result<void> ServeLines(Server& server, const Context& serving, LineReader& read
       return Fail(line.error());
     }
     if (!*line) return {};
-    if (auto reply = server.HandleParts(serving, **line)) {
+    auto reply = server.HandleParts(serving, **line);
+    // A call that serving's end stopped gets no reply, and serving ends as it would between lines.
+    if (auto err = serving.Err()) return Fail(*err);
+    if (reply) {
       if (auto written = replies.Write(*reply); !written) return written;
     }
   }

@@ -22,7 +22,8 @@ Result<void> WriteReply(LineWriter& writer, const Reply& reply, std::string& buf
 
 // Writes replies whole, one at a time from any thread, through one buffer for the session. A
 // failed write is logged as "Error handling message: failed to write response: ..." and
-// fails with that error, as does every write after it.
+// fails with that error, as does every write after it. A write that serving's end cuts short
+// fails with the Context's error and is not logged.
 class ReplyWriter {
  public:
   ReplyWriter(LineWriter& writer, std::ostream& errLog) : writer_(writer), errLog_(errLog) {}

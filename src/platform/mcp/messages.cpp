@@ -4,7 +4,6 @@
 #include <cmath>
 
 namespace ovmcp::mcp {
-namespace {}  // namespace
 
 const char* JsonKind(const json::Value& v) {
   switch (v.type()) {

@@ -10,21 +10,18 @@ Result<void> ServeParallel(Server& server, const Context& serving, LineReader& r
                            std::ostream& errLog, int parallel) {
   ReplyWriter replies(writer, errLog);
   CallPool pool(serving, replies, parallel);
-  // A call's failed write cancels `serving`; that error, already logged, is the one to end with.
-  const auto end = [&](Error e) -> Result<void> {
+  // A call's failed write cancels `serving`; that error, already logged, is the one to end
+  // with. Any other is logged with `log` in front, when given.
+  const auto end = [&](Error e, std::string_view log = {}) -> Result<void> {
     pool.Stop();
     if (auto failed = replies.Failed()) return Fail(*failed);
+    if (!log.empty()) LogLine(errLog, std::string(log) + e.message());
     return Fail(std::move(e));
   };
   for (;;) {
     if (auto err = serving.Err()) return end(*err);
     auto line = reader.Next();
-    if (!line) {
-      pool.Stop();
-      if (auto failed = replies.Failed()) return Fail(*failed);
-      LogLine(errLog, "Error reading input: " + line.error().message());
-      return Fail(line.error());
-    }
+    if (!line) return end(line.error(), "Error reading input: ");
     if (!*line) {
       // Calls running or queued are answered before serving ends; only a signal stops them,
       // and ends serving as it would at any other time, even when the calls it stopped were

@@ -66,13 +66,6 @@ Reply toolResultReply(const json::Value& id, CallToolResult&& r) {
 
 }  // namespace
 
-std::string Reply::Line() const {
-  std::string out = head;
-  json::AppendEscaped(out, text);
-  out += tail;
-  return out;
-}
-
 Server::Server(std::string name, std::string version) : name_(std::move(name)), version_(std::move(version)) {}
 
 Result<void> Server::AddTool(const Tool& tool, ToolHandler handler) {

@@ -60,7 +60,7 @@ Result<void> ServeFds(Server& server, const Context& ctx, int inFd, int outFd, s
   const Context serving = ctx.WithCancel();
   SignalScope signals(serving);
   auto reader = NewFdReader(inFd, serving);
-  auto writer = NewFdWriter(outFd);
+  auto writer = NewFdWriter(outFd, serving);
   return loop(server, serving, *reader, *writer, errLog, options);
 }
 

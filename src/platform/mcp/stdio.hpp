@@ -4,8 +4,9 @@
 // Serving reads one line, hands it to Server::Handle, writes the reply (if any) as one line,
 // and only then reads the next line. It ends:
 //   - with success at end of input (text after the last "\n" is dropped unhandled);
-//   - with "context canceled" on SIGINT or SIGTERM (the Context handed to a tool call that is
-//     running then is cancelled, so its HTTP request ends and its result is still written);
+//   - with "context canceled" on SIGINT or SIGTERM, at once: the Context handed to a tool call
+//     that is running then is cancelled, so its HTTP request ends, and its result is not
+//     written; a reply being written is cut short, even when the client has stopped reading;
 //   - with the Context's error when `ctx` ends;
 //   - with the error when reading or writing fails.
 // The only things ever written to errLog are the lines "Error reading input: %v" and

@@ -23,7 +23,8 @@ class LineReader {
 class LineWriter {
  public:
   virtual ~LineWriter() = default;
-  // Writes the bytes as they are (a line brings its own "\n").
+  // Writes the bytes as they are (a line brings its own "\n"). Ends with the Context's error
+  // when the writer has one and it ends.
   virtual Result<void> Write(std::string_view bytes) = 0;
 };
 
@@ -45,7 +46,9 @@ std::string StreamName(int fd);
 
 // A reader of `fd` whose waits end as soon as `ctx` ends. Destroying it cancels `ctx`.
 std::unique_ptr<LineReader> NewFdReader(int fd, const Context& ctx);
-std::unique_ptr<LineWriter> NewFdWriter(int fd);
+// A writer of `fd` whose writes end with the Context's error as soon as `ctx` ends, even when
+// the reader at the other end has stopped reading.
+std::unique_ptr<LineWriter> NewFdWriter(int fd, const Context& ctx);
 
 // While alive, SIGINT and SIGTERM (Ctrl-C and console close on Windows) cancel `ctx` instead
 // of ending the process, and a closed standard output fails a write instead of killing it.

@@ -4,13 +4,17 @@
 #include <malloc.h>
 #endif
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
@@ -65,21 +69,57 @@ class FdReader final : public LineReader {
   bool eof_ = false;
 };
 
+// A write whose client has stopped reading blocks, and must not hold serving once it ends. The
+// descriptor stays blocking, because its flags are shared with whoever else holds it (standard
+// error after `2>&1`, the parent's terminal), and writes stay whole (a write of PIPE_BUF bytes
+// at a time after poll costs a 4 MiB reply ten times the copying). Instead the Context's end
+// interrupts the write with a signal whose handler does nothing: the write returns what it has
+// written, and no write starts after the end. A signal that comes just before the write has
+// started interrupts nothing, so it is repeated, from a thread of its own, until the write has
+// returned.
+constexpr int kInterruptSignal = SIGURG;  // ignored by default; nothing else here uses it
+
+extern "C" void onInterrupt(int) {}
+
 class FdWriter final : public LineWriter {
  public:
-  explicit FdWriter(int fd) : fd_(fd) {}
+  FdWriter(int fd, Context ctx)
+      : fd_(fd),
+        ctx_(std::move(ctx)),
+        writing_(std::make_shared<Writing>()),
+        watch_(ctx_.OnDone([w = writing_] { interruptUntilReturned(w); })) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+      struct sigaction sa {};
+      sa.sa_handler = onInterrupt;
+      sigemptyset(&sa.sa_mask);
+      sa.sa_flags = 0;  // no SA_RESTART: the interrupted write returns
+      sigaction(kInterruptSignal, &sa, nullptr);
+    });
+  }
 
   Result<void> Write(std::string_view bytes) override {
     while (!bytes.empty()) {
+      {
+        std::lock_guard lock(writing_->mu);
+        // Looked at under the lock the interrupter takes: an end after this look finds the write.
+        if (auto err = ctx_.Err()) return Fail(*err);
+        writing_->thread = pthread_self();
+        writing_->active = true;
+      }
       const ssize_t n = write(fd_, bytes.data(), bytes.size());
+      const int err = errno;
+      if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
+        pollfd p{fd_, POLLOUT, 0};  // a descriptor someone made non-blocking: wait for room
+        (void)poll(&p, 1, -1);
+      }
+      {
+        std::lock_guard lock(writing_->mu);
+        writing_->active = false;
+      }
       if (n < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN) {
-          pollfd p{fd_, POLLOUT, 0};
-          poll(&p, 1, -1);
-          continue;
-        }
-        return Fail("write " + StreamName(fd_) + ": " + sys::ErrnoError(errno).message());
+        if (err == EINTR || err == EAGAIN || err == EWOULDBLOCK) continue;
+        return Fail("write " + StreamName(fd_) + ": " + sys::ErrnoError(err).message());
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -87,7 +127,33 @@ class FdWriter final : public LineWriter {
   }
 
  private:
+  struct Writing {
+    std::mutex mu;
+    pthread_t thread{};
+    bool active = false;  // `thread` is inside write or poll
+  };
+
+  static void interruptUntilReturned(const std::shared_ptr<Writing>& w) {
+    const auto interrupt = [w] {
+      std::lock_guard lock(w->mu);
+      if (w->active) pthread_kill(w->thread, kInterruptSignal);
+      return w->active;
+    };
+    if (!interrupt()) return;
+    try {
+      std::thread([interrupt] {
+        do {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (interrupt());
+      }).detach();
+    } catch (const std::system_error&) {  // no thread to be had: the first signal has to do
+    }
+  }
+
   int fd_;
+  Context ctx_;
+  std::shared_ptr<Writing> writing_;
+  Context::Watch watch_;  // after writing_, which it uses
 };
 
 std::atomic<int> gSignalFd{-1};
@@ -105,7 +171,7 @@ extern "C" void onSignal(int) {
 }  // namespace
 
 std::unique_ptr<LineReader> NewFdReader(int fd, const Context& ctx) { return std::make_unique<FdReader>(fd, ctx); }
-std::unique_ptr<LineWriter> NewFdWriter(int fd) { return std::make_unique<FdWriter>(fd); }
+std::unique_ptr<LineWriter> NewFdWriter(int fd, const Context& ctx) { return std::make_unique<FdWriter>(fd, ctx); }
 
 struct SignalScope::Impl {
   Context ctx;

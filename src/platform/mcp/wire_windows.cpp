@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/mcp/wire.hpp"
 #include "platform/sys/condition.hpp"
 #include "platform/sys/os_error.hpp"
+#include "platform/sys/os_handle.hpp"
 
 namespace ovmcp::mcp {
 namespace {
@@ -71,19 +73,48 @@ class ThreadReader final : public LineReader {
   std::shared_ptr<Shared> shared_;
 };
 
+// A write whose client has stopped reading blocks in WriteFile, and must not hold serving once
+// it ends: the Context's end cancels the write (CancelSynchronousIo). A cancel that comes just
+// before WriteFile has started finds nothing to cancel, so it is repeated, on a thread of its
+// own, until the write has returned; no write starts after the end.
 class HandleWriter final : public LineWriter {
  public:
   // Binary mode too, so that nothing written through the C runtime gains a "\r" either.
-  explicit HandleWriter(int fd) : h_(reinterpret_cast<HANDLE>(_get_osfhandle(fd))), name_(StreamName(fd)) {
+  HandleWriter(int fd, Context ctx)
+      : h_(reinterpret_cast<HANDLE>(_get_osfhandle(fd))),
+        name_(StreamName(fd)),
+        ctx_(std::move(ctx)),
+        writing_(std::make_shared<Writing>()),
+        watch_(ctx_.OnDone([w = writing_] { cancelUntilReturned(w); })) {
     _setmode(fd, _O_BINARY);
   }
+
   Result<void> Write(std::string_view bytes) override {
+    HANDLE self = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+      return Fail("write " + name_ + ": " + sys::WindowsError(GetLastError()).message());
+    }
+    const sys::Handle thread(self);
     std::string_view rest = bytes;
     while (!rest.empty()) {
+      {
+        std::lock_guard lock(writing_->mu);
+        // Looked at under the lock the canceller takes: an end after this look finds the thread.
+        if (auto err = ctx_.Err()) return Fail(*err);
+        writing_->thread = self;
+      }
       DWORD n = 0;
       const DWORD want = rest.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest.size());
-      if (!WriteFile(h_, rest.data(), want, &n, nullptr)) {
-        return Fail("write " + name_ + ": " + sys::WindowsError(GetLastError()).message());
+      const bool ok = WriteFile(h_, rest.data(), want, &n, nullptr) != 0;
+      const DWORD err = ok ? 0 : GetLastError();
+      {
+        std::lock_guard lock(writing_->mu);
+        writing_->thread = nullptr;
+      }
+      if (!ok) {
+        if (auto ended = ctx_.Err()) return Fail(*ended);
+        return Fail("write " + name_ + ": " + sys::WindowsError(err).message());
       }
       rest.remove_prefix(n);
     }
@@ -91,8 +122,33 @@ class HandleWriter final : public LineWriter {
   }
 
  private:
+  struct Writing {
+    std::mutex mu;
+    HANDLE thread = nullptr;  // the thread inside WriteFile, if one is
+  };
+
+  static void cancelUntilReturned(const std::shared_ptr<Writing>& w) {
+    const auto cancel = [w] {
+      std::lock_guard lock(w->mu);
+      if (w->thread != nullptr) CancelSynchronousIo(w->thread);
+      return w->thread != nullptr;
+    };
+    if (!cancel()) return;
+    try {
+      std::thread([cancel] {
+        do {
+          Sleep(5);
+        } while (cancel());
+      }).detach();
+    } catch (const std::system_error&) {  // no thread to be had: the first cancel has to do
+    }
+  }
+
   HANDLE h_;
   std::string name_;
+  Context ctx_;
+  std::shared_ptr<Writing> writing_;
+  Context::Watch watch_;  // after writing_, which it uses
 };
 
 std::mutex gSignalMu;
@@ -116,7 +172,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 }  // namespace
 
 std::unique_ptr<LineReader> NewFdReader(int fd, const Context& ctx) { return std::make_unique<ThreadReader>(fd, ctx); }
-std::unique_ptr<LineWriter> NewFdWriter(int fd) { return std::make_unique<HandleWriter>(fd); }
+std::unique_ptr<LineWriter> NewFdWriter(int fd, const Context& ctx) { return std::make_unique<HandleWriter>(fd, ctx); }
 
 struct SignalScope::Impl {
   Context ctx;

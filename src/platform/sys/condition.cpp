@@ -9,13 +9,18 @@ void Condition::Inner::Notify() {
 
 void Condition::NotifyAll() const { inner_->Notify(); }
 
-bool Condition::waitOnce(std::unique_lock<std::mutex>& lock, const Context& ctx) const {
+bool Condition::waitOnce(std::unique_lock<std::mutex>& lock, const Context& ctx,
+                         std::optional<Context::Clock::time_point> deadline) const {
   std::unique_lock mine(inner_->mu);
   // Looked at under the Condition's own mutex, which a wake takes before notifying: an end
   // that comes after this look wakes the wait below.
-  if (ctx.Done()) return false;
+  if (ctx.Done() || (deadline && Context::Clock::now() >= *deadline)) return false;
   lock.unlock();
-  inner_->cv.wait(mine);
+  if (deadline) {
+    inner_->cv.wait_until(mine, *deadline);
+  } else {
+    inner_->cv.wait(mine);
+  }
   mine.unlock();
   lock.lock();
   return true;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/sys/context.hpp"
 
@@ -20,16 +21,18 @@ class Condition {
   // reads) released meanwhile and held again on return. Gives ready().
   template <class Ready>
   bool Wait(std::unique_lock<std::mutex>& lock, const Context& ctx, Ready ready) const {
-    if (ready()) return true;
-    const Context::Watch watch = ctx.OnDone([inner = inner_] { inner->Notify(); });
-    while (!ready()) {
-      if (!waitOnce(lock, ctx)) return ready();
-    }
-    return true;
+    return wait(lock, ctx, std::nullopt, ready);
+  }
+  // The same wait, ended at `deadline` too; whether `ctx` ended says which end it was. With a
+  // `ready` that never holds it is a sleep that a cancellation cuts short.
+  template <class Ready>
+  bool Wait(std::unique_lock<std::mutex>& lock, const Context& ctx, Context::Clock::time_point deadline,
+            Ready ready) const {
+    return wait(lock, ctx, deadline, ready);
   }
   template <class Ready>
   void Wait(std::unique_lock<std::mutex>& lock, Ready ready) const {
-    while (!ready()) waitOnce(lock, Context());
+    while (!ready()) waitOnce(lock, Context(), std::nullopt);
   }
 
  private:
@@ -38,8 +41,20 @@ class Condition {
     std::condition_variable cv;
     void Notify();
   };
-  // One wait for a notification; false, without waiting, once `ctx` has ended.
-  bool waitOnce(std::unique_lock<std::mutex>& lock, const Context& ctx) const;
+  template <class Ready>
+  bool wait(std::unique_lock<std::mutex>& lock, const Context& ctx, std::optional<Context::Clock::time_point> deadline,
+            Ready ready) const {
+    if (ready()) return true;
+    const Context::Watch watch = ctx.OnDone([inner = inner_] { inner->Notify(); });
+    while (!ready()) {
+      if (!waitOnce(lock, ctx, deadline)) return ready();
+    }
+    return true;
+  }
+  // One wait for a notification; false, without waiting, once `ctx` has ended or the deadline
+  // has passed.
+  bool waitOnce(std::unique_lock<std::mutex>& lock, const Context& ctx,
+                std::optional<Context::Clock::time_point> deadline) const;
 
   std::shared_ptr<Inner> inner_ = std::make_shared<Inner>();
 };

@@ -8,21 +8,6 @@
 #include <vector>
 
 namespace ovmcp {
-namespace {
-
-// Cancellations are rare, so every waiter sleeps on one process-wide condition variable and
-// every Cancel() wakes them all; each then re-checks its own chain.
-std::mutex& waitMutex() {
-  static std::mutex m;
-  return m;
-}
-std::condition_variable& waitCond() {
-  static std::condition_variable cv;
-  return cv;
-}
-
-}  // namespace
-
 struct Context::Watch::Entry {
   Context ctx;
   std::function<void()> wake;
@@ -118,11 +103,7 @@ Context Context::WithDeadline(Clock::time_point deadline) const {
 Context Context::WithTimeout(Clock::duration timeout) const { return WithDeadline(Clock::now() + timeout); }
 
 void Context::Cancel() const {
-  {
-    std::lock_guard lock(waitMutex());
-    state_->canceled.store(true);
-  }
-  waitCond().notify_all();
+  state_->canceled.store(true);
   wakeEnded();
 }
 
@@ -152,16 +133,6 @@ std::optional<Context::Clock::duration> Context::Remaining() const {
   if (!d) return std::nullopt;
   const auto left = *d - Clock::now();
   return left > Clock::duration::zero() ? left : Clock::duration::zero();
-}
-
-bool Context::WaitFor(Clock::duration max) const {
-  auto until = Clock::now() + max;
-  if (const auto d = Deadline(); d && *d < until) until = *d;
-  std::unique_lock lock(waitMutex());
-  while (!Done()) {
-    if (waitCond().wait_until(lock, until) == std::cv_status::timeout) break;
-  }
-  return Done();
 }
 
 Context::Watch Context::OnDone(std::function<void()> wake) const {

@@ -36,9 +36,6 @@ class Context {
   // Time left before the deadline (nullopt without one; zero once passed).
   std::optional<Clock::duration> Remaining() const;
 
-  // Blocks until the context ends or `max` has passed; true when it ended.
-  bool WaitFor(Clock::duration max) const;
-
   // What OnDone returns. Destroying it (or Stop) withdraws the call, and waits for it when it
   // is running on another thread, so that what `wake` uses may go right after.
   class Watch {

@@ -1,5 +1,7 @@
 #include "platform/text/utf8.hpp"
 
+#include <cstring>
+
 namespace ovmcp::utf8 {
 
 Decoded Decode(std::string_view s, std::size_t i) {
@@ -58,6 +60,15 @@ void Append(std::string& out, char32_t r) {
 
 bool Valid(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    // Most text is ASCII: eight bytes at a time while none has the high bit.
+    if (i + 8 <= s.size()) {
+      std::uint64_t eight;
+      std::memcpy(&eight, s.data() + i, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const auto d = Decode(s, i);
     if (d.rune == kReplacement && d.width == 1 && static_cast<unsigned char>(s[i]) >= 0x80) return false;
     i += d.width;
@@ -74,8 +85,9 @@ bool HasControl(std::string_view s) {
   return false;
 }
 
-std::string Sanitize(std::string_view s) {
-  if (Valid(s)) return std::string(s);
+namespace {
+
+std::string replaceInvalid(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 16);
   for (std::size_t i = 0; i < s.size();) {
@@ -88,6 +100,14 @@ std::string Sanitize(std::string_view s) {
     i += d.width;
   }
   return out;
+}
+
+}  // namespace
+
+std::string Sanitize(std::string_view s) { return Valid(s) ? std::string(s) : replaceInvalid(s); }
+
+void SanitizeInPlace(std::string& s) {
+  if (!Valid(s)) s = replaceInvalid(s);
 }
 
 }  // namespace ovmcp::utf8

@@ -36,4 +36,7 @@ std::size_t UnfinishedTail(std::string_view s);
 // The text with every invalid byte replaced by U+FFFD.
 std::string Sanitize(std::string_view s);
 
+// Sanitize in place; a valid text is left as it is, without a copy.
+void SanitizeInPlace(std::string& s);
+
 }  // namespace ovmcp::utf8

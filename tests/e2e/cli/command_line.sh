@@ -45,7 +45,8 @@ done
 
 run install --help
 [[ $out == *'--agent'* ]] && fail "install help shows the hidden --agent flag"
-[[ $out == *'      --name string             Server name to register in the MCP client config (varnetis-NAME with --profile NAME) (default "varnetis")'* ]] ||
+# The column follows the longest flag, so only the order within the line is pinned.
+[[ $out =~ '      --name string '\ +'Server name to register in the MCP client config (varnetis-NAME with --profile NAME) (default "varnetis")' ]] ||
   fail "install help lacks --name with its default: $out"
 [[ $out == *$'Usage:\n  ov-mcp install [agent] [flags]\n'* ]] || fail "install usage line: $out"
 run status --help

@@ -18,7 +18,11 @@ TEST(RawJSON, TellsOneJSONValueFromAnythingElse) {
       "null",
       " \n{ \"a\" : [ 1 , 2.50 , \"x\\\"}\" , false ] }\t",
       R"({"a":{"b":[[],{}]},"c":"\u00e9"})",
-      "\"\xff\xfe\"",  // string bytes pass as they are
+      "\"\\ud83d\\ude00 \\/\\b\\f\\n\\r\\t\\\\\"",  // a surrogate pair, every short escape
+      "\"plain text longer than sixteen bytes, then \xc3\xa9 and \xf0\x9f\x98\x80\"",
+      "1e-400",  // a double takes it as zero
+      "-1.7976931348623157e308",
+      "\xef\xbb\xbf {}",  // a byte order mark
   };
   for (const char* text : valid) EXPECT_TRUE(Valid(text)) << text;
   const char* invalid[] = {
@@ -27,6 +31,44 @@ TEST(RawJSON, TellsOneJSONValueFromAnythingElse) {
       "1 2", "{\"a\":1}}", "[1]]", "tru",       "<html>",   ",",          "[,1]", "{,}",   "\"a\":1",
   };
   for (const char* text : invalid) EXPECT_FALSE(Valid(text)) << text;
+  // Strings and numbers as a strict reader takes them.
+  const char* refused[] = {
+      "\"\\q\"",                     // an escape JSON does not have
+      "\"\\u12\"",                   // a \u short of four digits
+      "\"\\u12G4\"",                 // ... or with a letter that is no digit
+      "\"a\nb\"",                    // a raw line feed inside a string
+      "\"a\tb\"",                    // a raw tab
+      "[\"0123456789abcdef\x01\"]",  // a control byte after a run of plain ones
+      "\"\xff\xfe\"",                // bytes that are not UTF-8
+      "\"\xc3\"",                    // an unfinished character
+      "\"\xed\xa0\x80\"",            // a surrogate written as UTF-8
+      "\"\\ud800\"",                 // a high surrogate alone
+      "\"\\udc00\\ud800\"",          // a pair the wrong way round
+      "\"\\ud800\\u0041\"",          // a high surrogate and no low one
+      "1e400",                       // beyond a double
+      "[-123456789e301]",
+      "\xef\xbb {}",  // a broken byte order mark
+  };
+  for (const char* text : refused) EXPECT_FALSE(Valid(text)) << text;
+}
+
+TEST(RawJSON, CompactValidDropsOnlyWhiteSpaceBetweenTokens) {
+  const struct {
+    std::string text;
+    bool valid;
+    std::string want;
+  } cases[] = {
+      {"\xef\xbb\xbf { \"a\" : [ 1 , \"b c\" ] }\n", true, R"({"a":[1,"b c"]})"},
+      {"404 page not found", false, "404 page not found"},
+      {"{ \"a\" : 1 , oops }", false, R"({"a":1, oops })"},
+      {"  <html> </html>", false, "  <html> </html>"},
+      {"[ \"\\q\" ]", false, "[ \"\\q\" ]"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(CompactValid(text), c.valid) << c.text;
+    EXPECT_EQ(text, c.want) << c.text;
+  }
 }
 
 TEST(RawJSON, NestingAsDeepAsTheInputGoes) {

@@ -24,6 +24,7 @@
 #include "platform/mcp/stdio.hpp"
 #include "platform/sys/condition.hpp"
 #include "support/pipes.hpp"
+#include "support/sleep.hpp"
 
 namespace ovmcp::mcp {
 namespace {
@@ -405,7 +406,8 @@ TEST(ParallelStress, EveryLineIsOneWholeReplyAndEveryCallIsAnsweredOnce) {
   ASSERT_TRUE(server.AddTool(Tool{"Sized", "", R"({"type":"object"})", {}},
                              [](const Context& ctx, const CallToolRequest& req) -> Result<CallToolResult> {
                                const auto n = req.arguments.value("n", std::size_t{0});
-                               if (n % 7 == 0) ctx.WaitFor(2ms);  // some are still running when cancelled
+                               if (n % 7 == 0)
+                                 testsupport::SleepUnlessDone(ctx, 2ms);  // some are still running when cancelled
                                return CallToolResult::Text(std::string(n * 37 % 150000, n % 2 ? '<' : 'x'));
                              }));
   constexpr int kCalls = 300;

@@ -18,6 +18,7 @@
 #include "platform/mcp/stdio.hpp"
 #include "platform/sys/os_error.hpp"
 #include "support/pipes.hpp"
+#include "support/sleep.hpp"
 
 namespace ovmcp::mcp {
 namespace {
@@ -116,11 +117,12 @@ TEST(ServeFds, ASignalWhileWaitingEndsServingWithContextCanceled) {
   EXPECT_EQ(m[1], "Error reading input: context canceled");
 }
 
-TEST(ServeFds, ASignalDuringAToolCallCancelsItAndItsResultIsStillWritten) {
+// The call a signal stops gets no reply: serving ends at once, as it would between lines.
+TEST(ServeFds, ASignalDuringAToolCallCancelsItAndItsResultIsNotWritten) {
   Server server("s", "1");
   ASSERT_TRUE(server.AddTool(Tool{"Slow", "", R"({"type":"object"})", {}},
                              [](const Context& ctx, const CallToolRequest&) -> Result<CallToolResult> {
-                               ctx.WaitFor(5s);
+                               testsupport::SleepUnlessDone(ctx, 5s);
                                return CallToolResult::Error("request failed: " +
                                                             ctx.Err().value_or(Error("no")).message());
                              }));
@@ -139,10 +141,7 @@ TEST(ServeFds, ASignalDuringAToolCallCancelsItAndItsResultIsStillWritten) {
   ASSERT_FALSE(served);
   EXPECT_EQ(served.error().message(), "context canceled");
   out.closeWrite();
-  EXPECT_EQ(
-      readAll(out.r),
-      R"({"id":7,"jsonrpc":"2.0","result":{"content":[{"text":"request failed: context canceled","type":"text"}],"isError":true}})"
-      "\n");
+  EXPECT_EQ(readAll(out.r), "");
   EXPECT_EQ(err.str(), "");
 }
 

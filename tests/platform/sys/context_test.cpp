@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/sys/condition.hpp"
+#include "support/sleep.hpp"
 
 namespace ovmcp {
 namespace {
@@ -17,7 +18,7 @@ TEST(Context, BackgroundNeverEnds) {
   EXPECT_FALSE(ctx.Done());
   EXPECT_FALSE(ctx.Err());
   EXPECT_FALSE(ctx.Deadline());
-  EXPECT_FALSE(ctx.WaitFor(1ms));
+  EXPECT_FALSE(testsupport::SleepUnlessDone(ctx, 1ms));
 }
 
 TEST(Context, CancelReachesChildrenButNotParents) {
@@ -35,20 +36,10 @@ TEST(Context, DeadlineEndsItAndTheEarliestWins) {
   const Context outer = Context().WithTimeout(20ms);
   const Context inner = outer.WithTimeout(1h);
   EXPECT_EQ(inner.Deadline(), outer.Deadline());
-  EXPECT_TRUE(inner.WaitFor(10s));
+  EXPECT_TRUE(testsupport::SleepUnlessDone(inner, 10s));
   ASSERT_TRUE(inner.Err());
   EXPECT_EQ(inner.Err()->message(), "context deadline exceeded");
   EXPECT_EQ(inner.Remaining(), Context::Clock::duration::zero());
-}
-
-TEST(Context, WaitForWakesOnCancelFromAnotherThread) {
-  const Context ctx = Context().WithCancel();
-  std::thread t([ctx] {
-    std::this_thread::sleep_for(10ms);
-    ctx.Cancel();
-  });
-  EXPECT_TRUE(ctx.WaitFor(10s));
-  t.join();
 }
 
 // OnDone's wake comes once, however the context ends: a cancel of an ancestor, the deadline,
@@ -117,6 +108,29 @@ TEST(Condition, AWaitEndsWhenItsContextEndsOrWhatItWaitsForHolds) {
   std::unique_lock lock(mu);
   EXPECT_TRUE(changed.Wait(lock, Context().WithTimeout(1h), [&] { return ready; }));
   setter.join();
+}
+
+// A wait with a deadline ends at it, or sooner when its context ends from another thread; a
+// deadline already passed ends it without waiting.
+TEST(Condition, AWaitWithADeadlineEndsAtItOrWhenItsContextEnds) {
+  std::mutex mu;
+  const sys::Condition never;
+  const auto wait = [&](const Context& ctx, Context::Clock::duration max) {
+    std::unique_lock lock(mu);
+    const auto start = Context::Clock::now();
+    EXPECT_FALSE(never.Wait(lock, ctx, start + max, [] { return false; }));
+    return Context::Clock::now() - start;
+  };
+  EXPECT_GE(wait(Context(), 20ms), 20ms);
+  EXPECT_LT(wait(Context(), -1s), 1s);
+  const Context ctx = Context().WithCancel();
+  std::thread canceller([ctx] {
+    std::this_thread::sleep_for(10ms);
+    ctx.Cancel();
+  });
+  EXPECT_LT(wait(ctx, 1h), 1h);
+  EXPECT_TRUE(ctx.Done());
+  canceller.join();
 }
 
 }  // namespace
