@@ -1,6 +1,6 @@
 #pragma once
 // What install and uninstall both read from their command line: the agent and the flags that
-// choose its entry (--name, --scope, --global), checked, with the invocation's streams.
+// choose its entry (--name, --scope, --global, --profile), checked, with the invocation's streams.
 #include "install/config.hpp"
 #include "platform/cli/command.hpp"
 
@@ -13,5 +13,8 @@ Result<install::installConfig> agentRequest(cli::Invocation& inv, install::insta
 // the request they would run, or the error they would stop with (install.cpp, uninstall.cpp).
 Result<install::installConfig> readInstallRequest(cli::Invocation& inv);
 Result<install::installConfig> readUninstallRequest(cli::Invocation& inv);
+
+// --profile of install and uninstall, completing the names stored in the system's store.
+cli::Flag entryProfileFlag(std::string help);
 
 }  // namespace ovmcp::commands

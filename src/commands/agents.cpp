@@ -8,6 +8,7 @@
 #include "commands/agent_request.hpp"
 #include "commands/commands.hpp"
 #include "commands/serve_options.hpp"
+#include "credstore/store.hpp"
 #include "install/agents.hpp"
 #include "install/delegate.hpp"
 #include "install/registration_check.hpp"
@@ -25,27 +26,39 @@ namespace {
 
 using install::Registration;
 
+struct ServeRead {
+  cli::ParsedArgs parsed;
+  ServeOptions options;
+};
+
 // These flags as serve reads them: its parser, then its own reader of their values.
-Result<cli::ParsedArgs> serveReads(const cli::Command& serve, const std::vector<std::string>& flags) {
+Result<ServeRead> serveReads(const cli::Command& serve, const std::vector<std::string>& flags) {
   auto parsed = cli::ParseArgs(serve, flags);
-  if (!parsed) return parsed;
+  if (!parsed) return Fail(parsed.error());
   std::istringstream in;
   std::ostringstream out;
   const cli::Invocation inv{parsed->positional, parsed->given, {in, out, out}, Context(), parsed->values};
-  if (auto options = readServeOptions(inv); !options) return Fail(options.error());
-  return parsed;
+  auto options = readServeOptions(inv);
+  if (!options) return Fail(options.error());
+  return ServeRead{std::move(*parsed), std::move(*options)};
 }
 
-// What serve would refuse in a registered command line (the words after the program), read by
-// serve's own definition in the command tree.
-std::optional<std::string> serveRefuses(const cli::Command& root, const std::vector<std::string>& args) {
+// serve's reading of a registered command line (the words after the program), by serve's own
+// definition in the command tree, or what serve would refuse in it.
+Result<ServeRead> registeredServe(const cli::Command& root, const std::vector<std::string>& args) {
   const cli::Command* serve = cli::FindChild(root, "serve");
   if (args.empty() || cli::FindChild(root, args.front()) != serve) {
-    return std::string("its arguments do not start with serve, so ov-mcp does not run the MCP server");
+    return Fail("its arguments do not start with serve, so ov-mcp does not run the MCP server");
   }
   auto read = serveReads(*serve, {args.begin() + 1, args.end()});
-  if (!read) return "serve refuses its arguments: " + read.error().message();
-  if (read->help) return std::string("its arguments make serve print its help instead of serving");
+  if (!read) return Wrap("serve refuses its arguments: ", read.error());
+  if (read->parsed.help) return Fail("its arguments make serve print its help instead of serving");
+  return read;
+}
+
+std::optional<std::string> serveRefuses(const cli::Command& root, const std::vector<std::string>& args) {
+  auto read = registeredServe(root, args);
+  if (!read) return read.error().message();
   return std::nullopt;
 }
 
@@ -106,9 +119,25 @@ struct Finding {
   std::string fix;     // installs the entry again with this program; "" when none applies
   std::string remove;  // removes the entry; "" when none applies
   std::string mend;    // why only a person can mend the entry; "" when a command can
+  // The credentials profile serve would use ("" the default record); nothing when serve
+  // would not read the arguments.
+  std::optional<std::string> profile;
 };
 
-Finding judge(const Registration& r, install::RegistrationChecker& checker, const cli::Command& root) {
+// An entry of a named profile that has no stored record starts a serve that stops at once:
+// the login that stores it mends the entry. A store that cannot be read tells nothing.
+bool profileMissing(Finding& f, keyring::Store& store) {
+  if (!f.profile || f.profile->empty()) return false;
+  auto record = credstore::Load(store, *f.profile);
+  if (record || !record.error().Is(credstore::kNoCredentials)) return false;
+  f.verdict.ok = false;
+  f.verdict.problem = "no credentials stored for profile " + *f.profile;
+  f.fix = credstore::LoginCommand(*f.profile);
+  return true;
+}
+
+Finding judge(const Registration& r, install::RegistrationChecker& checker, const cli::Command& root,
+              keyring::Store& store) {
   Finding f{r, {}, {}, {}, {}};
   // A file that cannot be read, or an entry that names no program: only a person can tell
   // what it should hold.
@@ -117,7 +146,12 @@ Finding judge(const Registration& r, install::RegistrationChecker& checker, cons
     f.mend = "ov-mcp leaves the file as it is";
     return f;
   }
+  if (auto read = registeredServe(root, r.args)) f.profile = read->options.profile.value_or("");
   f.verdict = checker.Check(r);
+  if (f.verdict.ok && profileMissing(f, store)) {
+    f.remove = shown(agentCommand("uninstall", r), r);
+    return f;
+  }
   if (f.verdict.ok && f.verdict.risk.empty()) return f;
   // A command is suggested only when it would work: install and uninstall refuse some names
   // that a config may hold.
@@ -158,6 +192,7 @@ json::Value toJSON(const Finding& f) {
       {"name", textOrNull(r.name)},
       {"command", r.command ? json::Value(*r.command) : json::Value()},
       {"args", std::move(args)},
+      {"profile", f.profile ? json::Value(credstore::DisplayName(*f.profile)) : json::Value()},
       {"ok", f.verdict.ok},
       {"problem", textOrNull(f.verdict.problem)},
       {"version", textOrNull(f.verdict.version)},
@@ -181,6 +216,8 @@ void writeText(std::ostream& out, const Finding& f) {
     }
     out << "  " << VisibleLine(r.name) << ": " << VisibleLine(line) << "\n";
   }
+  // The default record is what every entry used before profiles; only a named one is shown.
+  if (f.profile && !f.profile->empty()) out << "  profile: " << VisibleLine(*f.profile) << "\n";
   if (f.verdict.ok) out << "  ok: ov-mcp " << VisibleLine(f.verdict.version) << "\n";
   if (!f.verdict.problem.empty()) out << "  problem: " << VisibleLine(f.verdict.problem) << "\n";
   if (!f.verdict.risk.empty()) out << "  risk: " << f.verdict.risk << "\n";
@@ -195,7 +232,7 @@ void writeText(std::ostream& out, const Finding& f) {
 
 }  // namespace
 
-cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
+cli::Command agentsCmd(std::chrono::milliseconds versionWait, std::function<std::shared_ptr<keyring::Store>()> store) {
   cli::Command c;
   c.use = "agents";
   c.shortHelp = "List where ov-mcp is registered with agents and whether each entry would start";
@@ -206,7 +243,8 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
       std::to_string(versionWait.count() / 1000) +
       " seconds), and serve takes its arguments. A\n"
       "broken entry comes with the `ov-mcp install` that mends it and the `ov-mcp uninstall` that\n"
-      "removes it.\n"
+      "removes it. An entry of a named profile (`serve --profile NAME`) whose credentials are not\n"
+      "stored comes with the `ov-mcp login --profile NAME` that stores them.\n"
       "\n"
       "Supported agents: " +
       install::AgentList() +
@@ -219,7 +257,7 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
       "\n"
       "Exits with status 1 when any registration would not start.";
   c.flags = {cli::Flag::Switch("json", "Print the registrations as a JSON array")};
-  c.action = [versionWait](cli::Invocation& inv) -> Result<void> {
+  c.action = [versionWait, store](cli::Invocation& inv) -> Result<void> {
     const cli::Command root = rootCmd();
     install::RegistrationChecker checker({
         .versionWait = versionWait,
@@ -229,7 +267,8 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
         .workspace = foreignFolder(),
     });
     std::vector<Finding> findings;
-    for (const auto& r : install::FindRegistrations({})) findings.push_back(judge(r, checker, root));
+    const auto credentials = store();
+    for (const auto& r : install::FindRegistrations({})) findings.push_back(judge(r, checker, root, *credentials));
     std::size_t broken = 0;
     for (const auto& f : findings) broken += f.verdict.ok ? 0 : 1;
 
@@ -250,6 +289,10 @@ cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
                 (findings.size() == 1 ? " registration" : " registrations") + " of ov-mcp would not start");
   };
   return c;
+}
+
+cli::Command agentsCmd(std::chrono::milliseconds versionWait) {
+  return agentsCmd(versionWait, [] { return keyring::System(); });
 }
 
 cli::Command agentsCmd() { return agentsCmd(std::chrono::seconds(5)); }

@@ -44,5 +44,6 @@ cli::Command loginCmd(CredentialDeps deps);
 cli::Command logoutCmd(CredentialDeps deps);
 cli::Command statusCmd(CredentialDeps deps);
 cli::Command serveCmd(CredentialDeps deps);
+cli::Command profilesCmd(CredentialDeps deps);
 
 }  // namespace ovmcp::commands

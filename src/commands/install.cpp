@@ -56,8 +56,10 @@ cli::Command installCmd() {
       cli::Flag::Switch("force", "For " + install::AgentNamesJoined(IsDelegated, "/") +
                                      ": remove an entry of the same name first (the other "
                                      "agents replace it anyway)"),
-      cli::Flag::Text("name", "Server name to register in the MCP client config",
+      cli::Flag::Text("name", "Server name to register in the MCP client config (varnetis-NAME with --profile NAME)",
                       std::string(install::kDefaultServerName)),
+      entryProfileFlag("Install a configuration that runs `serve --profile NAME`, with this profile's stored "
+                       "credentials (`ov-mcp profiles` lists them)"),
       parallelFlag("Install a configuration that runs `serve --parallel=N` with this N " + parallelRange(), ""),
       maxResultTokensFlag("Install a configuration that runs `serve --max-result-tokens=N` with this N " +
                           resultTokensRange()),

@@ -6,6 +6,7 @@
 #include "commands/certificate_hint.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_deps.hpp"
+#include "commands/profile_flag.hpp"
 #include "credstore/store.hpp"
 #include "platform/sys/console.hpp"
 #include "platform/sys/process.hpp"
@@ -39,6 +40,10 @@ class Login {
   Login(cli::Invocation& inv, const CredentialDeps& deps) : inv_(inv), deps_(deps) {}
 
   Result<void> run() {
+    // A bad profile name is a mistake in the command line: refused before any prompt or read.
+    auto profile = chosenProfile(inv_, deps_.lookupEnv);
+    if (!profile) return Fail(profile.error());
+    profile_ = std::move(profile->Name);
     f_.clientID = inv_.String("client-id");
     f_.clientSecretKv = inv_.String("client-secret-kv");
     f_.host = inv_.String("host");
@@ -143,8 +148,8 @@ class Login {
         return Wrap("credential verification failed (use --no-verify to skip): ", ok.error());
       }
     }
-    if (auto ok = credstore::Save(*deps_.keyring, *record); !ok) return ok;
-    inv_.streams.out << "Saved credentials for " << record->Host << "\n";
+    if (auto ok = credstore::Save(*deps_.keyring, *record, profile_); !ok) return ok;
+    inv_.streams.out << "Saved credentials for " << record->Host << profileNote(profile_) << "\n";
     return {};
   }
 
@@ -162,6 +167,7 @@ class Login {
   cli::Invocation& inv_;
   const CredentialDeps& deps_;
   loginFlags f_;
+  std::string profile_;
 };
 
 }  // namespace
@@ -182,7 +188,10 @@ cli::Command loginCmd(CredentialDeps deps) {
       cli::Flag::Text("host", "API host, one of: " + credstore::ProductionHostList()),
       cli::Flag::Switch("allow-local-http", "Allow http://localhost or loopback hosts for local development"),
       cli::Flag::Switch("no-verify", "Skip minting a token to verify the credentials before saving"),
+      profileFlag("Save them as this named profile, beside the default credentials and other profiles",
+                  [store = deps.keyring] { return store; }),
   };
+  c.environment = {profileVariable()};
   c.action = [deps = std::move(deps)](cli::Invocation& inv) { return Login(inv, deps).run(); };
   return c;
 }

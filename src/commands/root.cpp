@@ -20,8 +20,8 @@ cli::Command rootCmd() {
   cli::Command root;
   root.use = "ov-mcp";
   root.shortHelp = "Local MCP server for the Kestrova Varnetis API";
-  root.children = {loginCmd(),   logoutCmd(),    serveCmd(),  toolsetsCmd(), statusCmd(),
-                   installCmd(), uninstallCmd(), agentsCmd(), versionCmd()};
+  root.children = {loginCmd(),    logoutCmd(),  serveCmd(),     toolsetsCmd(), statusCmd(),
+                   profilesCmd(), installCmd(), uninstallCmd(), agentsCmd(),   versionCmd()};
   return root;
 }
 

@@ -1,6 +1,7 @@
 #include "build_config.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_deps.hpp"
+#include "commands/profile_flag.hpp"
 #include "commands/serve_options.hpp"
 #include "commands/tool_selection.hpp"
 #include "credstore/environment.hpp"
@@ -36,14 +37,19 @@ cli::Command serveCmd(CredentialDeps deps) {
       "Wait out the API's rate limit for up to this many seconds per tool call " + rateLimitWaitRange() +
       ": a 429 (or a 503 to a GET) is sent again when the API allows, at most 4 requests per call, and no "
       "request of the server leaves before a time the API named"));
+  c.flags.push_back(profileFlag("Use this named profile's stored credentials alone (`ov-mcp profiles` lists them)",
+                                [store = deps.keyring] { return store; }));
   c.environment = CredentialVariables();
+  c.environment.push_back(profileVariable());
   // Everything that can fail happens before the first read of standard input, so a client
   // sees its child exit rather than a half-working server. A bad tool choice fails first of
   // all: it is a mistake in the command line itself.
   c.action = [deps = std::move(deps)](cli::Invocation& inv) -> Result<void> {
     auto options = readServeOptions(inv);
     if (!options) return Fail(options.error());
-    auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv);
+    auto profile = chosenProfile(options->profile, deps.lookupEnv);
+    if (!profile) return Fail(profile.error());
+    auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv, *profile);
     if (!loaded) return Fail(loaded.error());
     auth::Options authOptions = deps.auth;
     // A call that is cancelled, or stopped by a signal, need not wait for a token request, in

@@ -1,6 +1,7 @@
 #include "commands/serve_options.hpp"
 
 #include "commands/number_flag.hpp"
+#include "commands/profile_flag.hpp"
 #include "commands/tool_selection.hpp"
 #include "mcpcore/rate_limit.hpp"
 #include "mcpcore/result_budget.hpp"
@@ -43,6 +44,9 @@ Result<ServeOptions> readServeOptions(const cli::Invocation& inv) {
   auto wait = wholeNumberFlag(inv, "rate-limit-wait", mcpcore::kMinRateLimitWait, mcpcore::kMaxRateLimitWait, 0);
   if (!wait) return Fail(wait.error());
   options.rateLimitWait = *wait;
+  auto profile = profileFlagValue(inv);
+  if (!profile) return Fail(profile.error());
+  options.profile = std::move(*profile);
   return options;
 }
 

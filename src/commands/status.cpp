@@ -5,7 +5,9 @@
 #include "commands/certificate_hint.hpp"
 #include "commands/commands.hpp"
 #include "commands/credential_deps.hpp"
+#include "commands/profile_flag.hpp"
 #include "credstore/environment.hpp"
+#include "credstore/store.hpp"
 #include "platform/sys/local_time.hpp"
 #include "platform/text/quote.hpp"
 
@@ -62,6 +64,16 @@ Result<void> pingAPI(const Context& ctx, std::ostream& out, const std::string& b
   return Fail("API returned " + std::to_string(resp->status) + ": " + readPrefix(*resp->body, kErrorBodyBytes));
 }
 
+// The names of the stored profiles joined by ", " when there are any beside the default
+// record, "" otherwise (and when the store cannot list them: status is about one record).
+std::string namedProfiles(keyring::Store& store) {
+  auto profiles = credstore::Profiles(store);
+  if (!profiles || std::ranges::all_of(*profiles, &std::string::empty)) return {};
+  std::string names;
+  for (const auto& p : *profiles) names += (names.empty() ? "" : ", ") + credstore::DisplayName(p);
+  return names;
+}
+
 }  // namespace
 
 cli::Command statusCmd(CredentialDeps deps) {
@@ -69,19 +81,37 @@ cli::Command statusCmd(CredentialDeps deps) {
   c.use = "status";
   c.aliases = {"doctor"};
   c.shortHelp = "Verify credentials by minting a token and pinging the API";
+  c.flags = {profileFlag("Check this named profile's credentials instead of the default ones",
+                         [store = deps.keyring] { return store; })};
   c.environment = CredentialVariables();
+  c.environment.push_back(profileVariable());
   c.action = [deps = std::move(deps)](cli::Invocation& inv) -> Result<void> {
-    auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv);
-    if (!loaded) return Fail(loaded.error());
+    auto profile = chosenProfile(inv, deps.lookupEnv);
+    if (!profile) return Fail(profile.error());
+    auto loaded = credstore::LoadFromEnvironmentOrStore(*deps.keyring, deps.lookupEnv, *profile);
+    if (!loaded) {
+      // Without a default record, the profiles that are stored are what the user is after.
+      if (!profile->Explicit() && loaded.error().Is(credstore::kNoCredentials)) {
+        if (const auto names = namedProfiles(*deps.keyring); !names.empty()) {
+          return Fail(Error(loaded.error().message() + " (stored profiles: " + names +
+                                "; check one with `ov-mcp status --profile NAME`)",
+                            loaded.error()));
+        }
+      }
+      return Fail(loaded.error());
+    }
     const credstore::Credentials& record = loaded->record;
     auto baseURL = record.BaseURL();
     if (!baseURL) return Fail(baseURL.error());
     auto& out = inv.streams.out;
+    if (!profile->Name.empty()) out << "Profile:   " << profile->Name << "\n";
     out << "Host:      " << *baseURL << "\n";
     out << "Client ID: " << record.ClientID << "\n";
     // A record from the store is what status has always shown; one from the environment says so.
     if (loaded->origin == credstore::Origin::Environment) {
       out << "Source:    environment (" << credstore::kEnvClientID << ")\n";
+    } else if (!profile->Explicit()) {
+      if (const auto names = namedProfiles(*deps.keyring); !names.empty()) out << "Profiles:  " << names << "\n";
     }
     // One deadline over both token requests and the ping.
     const ScopedDeadline deadline(inv.ctx, kStatusTimeout);

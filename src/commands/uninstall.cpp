@@ -35,11 +35,13 @@ cli::Command uninstallCmd() {
       "Examples:\n"
       "  ov-mcp uninstall cursor\n"
       "  ov-mcp uninstall vscode --global\n"
+      "  ov-mcp uninstall cursor --profile eu\n"
       "  ov-mcp uninstall claude-code --scope user";
   c.flags = {
       cli::Flag::Text("agent", "Deprecated: pass the agent as a positional argument instead").Hidden(),
-      cli::Flag::Text("name", "Server name to remove from the MCP client config",
+      cli::Flag::Text("name", "Server name to remove from the MCP client config (varnetis-NAME with --profile NAME)",
                       std::string(install::kDefaultServerName)),
+      entryProfileFlag("Remove the entry that `install --profile NAME` added"),
       cli::Flag::Text("scope", "For " + install::AgentNamesJoined(TakesScope, "/") +
                                    " only: remove the server from this scope (local, user, or project)"),
       cli::Flag::Switch("global", "For " + install::AgentNamesJoined(IsWorkspaceScoped, "/") +

@@ -76,13 +76,29 @@ Result<std::optional<Credentials>> FromEnvironment(const LookupEnv& lookup) {
   return std::optional<Credentials>(std::move(*record));
 }
 
-Result<Loaded> LoadFromEnvironmentOrStore(keyring::Store& store, const LookupEnv& lookup) {
+Result<ProfileChoice> ChooseProfile(const std::optional<std::string>& flag, const LookupEnv& lookup) {
+  return PickProfile(flag, lookup && !flag ? lookup(kEnvProfile) : std::nullopt);
+}
+
+Result<Loaded> LoadFromEnvironmentOrStore(keyring::Store& store, const LookupEnv& lookup,
+                                          const ProfileChoice& profile) {
+  if (lookup && profile.Explicit()) {
+    for (const char* name : {kEnvClientID, kEnvClientSecret}) {
+      if (const auto value = lookup(name); !value || value->empty()) continue;
+      const bool byFlag = profile.Source == kProfileFlag;
+      const std::string chosen = byFlag ? std::string(kProfileFlag) + " " + DisplayName(profile.Name)
+                                        : std::string(kEnvProfile) + "=" + DisplayName(profile.Name);
+      return Fail(chosen + " chooses a stored profile, but " + name + " gives credentials from the environment; " +
+                  "unset " + kBoth + " to use the profile, or " + (byFlag ? "drop " : "unset ") + profile.Source +
+                  " to use the environment's");
+    }
+  }
   if (lookup) {
     auto fromEnv = FromEnvironment(lookup);
     if (!fromEnv) return Fail(fromEnv.error());
     if (*fromEnv) return Loaded{std::move(**fromEnv), Origin::Environment};
   }
-  auto record = Load(store);
+  auto record = Load(store, profile.Name);
   if (!record) return Fail(record.error());
   return Loaded{std::move(*record), Origin::Store};
 }

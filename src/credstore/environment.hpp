@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "credstore/credentials.hpp"
+#include "credstore/profile.hpp"
 #include "credstore/variables.hpp"
 #include "platform/keyring/keyring.hpp"
 
@@ -30,8 +31,13 @@ struct Loaded {
   Origin origin = Origin::Store;
 };
 
-// The record of the environment when the variables give one, else Load(store). An empty
-// lookup reads the store alone.
-Result<Loaded> LoadFromEnvironmentOrStore(keyring::Store& store, const LookupEnv& lookup);
+// The record of the environment when the variables give one, else Load(store, profile.Name).
+// An empty lookup reads the store alone. A profile chosen explicitly while OVMCP_CLIENT_ID or
+// OVMCP_CLIENT_SECRET is set is an error naming both, not a silent choice of one.
+Result<Loaded> LoadFromEnvironmentOrStore(keyring::Store& store, const LookupEnv& lookup,
+                                          const ProfileChoice& profile = {});
+
+// The profile chosen by the flag's value (when given) or by OVMCP_PROFILE.
+Result<ProfileChoice> ChooseProfile(const std::optional<std::string>& flag, const LookupEnv& lookup);
 
 }  // namespace ovmcp::credstore

@@ -18,24 +18,27 @@ Error storeError(std::string_view prefix, const Error& cause) {
 
 }  // namespace
 
-Result<void> SaveWithOptions(keyring::Store& store, const Credentials& record, SaveOptions options) {
+Result<void> SaveWithOptions(keyring::Store& store, const Credentials& record, SaveOptions options,
+                             std::string_view profile) {
   auto normalized = NormalizeCredentials(record, options.AllowLocalHTTP);
   if (!normalized) return Fail(normalized.error());
-  if (auto ok = store.Set(kService, kAccount, EncodeJSON(*normalized)); !ok) {
+  if (auto ok = store.Set(kService, AccountOf(profile), EncodeJSON(*normalized)); !ok) {
     return Fail(storeError("writing to keychain: ", ok.error()));
   }
   return {};
 }
 
-Result<void> Save(keyring::Store& store, const Credentials& record) {
-  return SaveWithOptions(store, record, SaveOptions{record.AllowLocalHTTP});
+Result<void> Save(keyring::Store& store, const Credentials& record, std::string_view profile) {
+  return SaveWithOptions(store, record, SaveOptions{record.AllowLocalHTTP}, profile);
 }
 
-Result<Credentials> Load(keyring::Store& store) {
-  auto secret = store.Get(kService, kAccount);
+Result<Credentials> Load(keyring::Store& store, std::string_view profile) {
+  auto secret = store.Get(kService, AccountOf(profile));
   if (!secret) {
     if (secret.error().Is(keyring::kNotFound)) {
-      return Fail("no credentials stored; run `ov-mcp login`", kNoCredentials);
+      if (profile.empty()) return Fail("no credentials stored; run `ov-mcp login`", kNoCredentials);
+      return Fail("no credentials stored for profile " + std::string(profile) + "; run `" + LoginCommand(profile) + "`",
+                  kNoCredentials);
     }
     return Fail(storeError("reading from keychain: ", secret.error()));
   }
@@ -45,17 +48,28 @@ Result<Credentials> Load(keyring::Store& store) {
   if (normalized) return normalized;
   if (isLegacyLocalHTTPHost(record->Host)) {
     return Fail(Error("validating stored credentials: local HTTP host " + Quote(record->Host) +
-                          " now requires an explicit opt-in; run `ov-mcp login --allow-local-http --host " +
-                          record->Host + "` to re-save local development credentials",
+                          " now requires an explicit opt-in; run `" + LoginCommand(profile) +
+                          " --allow-local-http --host " + record->Host + "` to re-save local development credentials",
                       normalized.error()));
   }
   return Wrap("validating stored credentials: ", normalized.error());
 }
 
-Result<void> Delete(keyring::Store& store) {
-  auto ok = store.Delete(kService, kAccount);
+Result<void> Delete(keyring::Store& store, std::string_view profile) {
+  auto ok = store.Delete(kService, AccountOf(profile));
   if (!ok && !ok.error().Is(keyring::kNotFound)) return Wrap("deleting from keychain: ", ok.error());
   return {};
+}
+
+Result<std::vector<std::string>> Profiles(keyring::Store& store) {
+  auto accounts = store.Accounts(kService);
+  if (!accounts) return Fail(storeError("listing keychain entries: ", accounts.error()));
+  std::vector<std::string> profiles;
+  // Sorted accounts put "credentials" before every "credentials:NAME", in name order.
+  for (const auto& account : *accounts) {
+    if (auto profile = ProfileOfAccount(account)) profiles.push_back(std::move(*profile));
+  }
+  return profiles;
 }
 
 }  // namespace ovmcp::credstore

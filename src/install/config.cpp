@@ -27,7 +27,13 @@ std::vector<std::string> serveArgs(const installConfig& cfg) {
   if (cfg.parallel > 0) args.push_back("--parallel=" + std::to_string(cfg.parallel));
   if (cfg.maxResultTokens > 0) args.push_back("--max-result-tokens=" + std::to_string(cfg.maxResultTokens));
   if (cfg.rateLimitWait > 0) args.push_back("--rate-limit-wait=" + std::to_string(cfg.rateLimitWait));
+  if (!cfg.profile.empty()) args.insert(args.end(), {"--profile", cfg.profile});
   return args;
+}
+
+std::string defaultServerName(std::string_view profile) {
+  const std::string name(kDefaultServerName);
+  return profile.empty() ? name : name + "-" + std::string(profile);
 }
 
 std::ostream& outStream(const installConfig& cfg) { return cfg.out != nullptr ? *cfg.out : std::cout; }

@@ -24,7 +24,8 @@ struct installConfig {
   int parallel = 0;                 // register `serve --parallel=N` when set
   std::size_t maxResultTokens = 0;  // register `serve --max-result-tokens=N` when set
   std::size_t rateLimitWait = 0;    // register `serve --rate-limit-wait=N` when set
-  std::string serverName;           // the name the server is registered under
+  std::string profile;              // register `serve --profile NAME` when set (a checked name)
+  std::string serverName;           // the name the server is registered under (default: defaultServerName)
   std::string scope;                // claude-code's registration scope; "" leaves it to claude
   bool global = false;              // the agent's per-user config instead of the workspace's
   bool force = false;               // a delegated agent's entry of that name is removed before adding
@@ -39,9 +40,13 @@ struct installConfig {
 
 // The arguments the agent starts the server with: "serve", then one argument per serve flag
 // the request asks for, in a fixed order: "--enable-writes", "--toolsets=a,b", "--tools=X,Y",
-// "--parallel=N", "--max-result-tokens=N", "--rate-limit-wait=N".
+// "--parallel=N", "--max-result-tokens=N", "--rate-limit-wait=N", "--profile" "NAME".
 // Every agent registers exactly these; a new serve flag for install is added here.
 std::vector<std::string> serveArgs(const installConfig& cfg);
+
+// "varnetis", or "varnetis-NAME" for a profile, so that the default entry and every profile's
+// sit side by side in one agent.
+std::string defaultServerName(std::string_view profile);
 
 // The request's streams, or the process's own when the request carries none.
 std::ostream& outStream(const installConfig& cfg);

@@ -61,7 +61,7 @@ Result<installConfig> prepareInstall(const std::vector<std::string>& args, std::
   cfg.agent = canonicalAgent(*agent);
   if (auto ok = validateScope(cfg.agent, cfg.scope); !ok) return Fail(ok.error());
   if (auto ok = validateGlobal(cfg.agent, cfg.global); !ok) return Fail(ok.error());
-  if (cfg.serverName.empty()) cfg.serverName = kDefaultServerName;
+  if (cfg.serverName.empty()) cfg.serverName = defaultServerName(cfg.profile);
   if (cfg.command.empty()) {
     auto exe = sys::Executable();
     if (!exe) return Wrap("resolve current executable: ", exe.error());

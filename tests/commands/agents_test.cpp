@@ -41,11 +41,12 @@ class Agents : public ::testing::Test {
   const bool repo = fs::create_directories(work / ".git");
   testsupport::ScopedCwd cwd{work.path()};
   const std::string ovmcp = testsupport::installFakeTool(home / "bin", "ov-mcp", {.out = "0.1.0\n"});
+  std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
 
   testsupport::CommandRun run(bool json = false) {
     std::map<std::string, std::string, std::less<>> flags;
     if (json) flags["json"] = "true";
-    return testsupport::runCommand(agentsCmd(std::chrono::seconds(10)), flags);
+    return testsupport::runCommand(agentsCmd(std::chrono::seconds(10), [this] { return store; }), flags);
   }
 
   json::Value runJSON() {
@@ -68,7 +69,7 @@ TEST_F(Agents, ListsEachRegistrationAsJSONWithWhetherItWouldStartAndWhatMendsIt)
   auto list = json::Parse(result.out);
   ASSERT_TRUE(list) << result.out;
   ASSERT_EQ(list->size(), 4u) << result.out;
-  const std::set<std::string> keys = {"agent", "scope",   "config",  "name", "command", "args",
+  const std::set<std::string> keys = {"agent", "scope",   "config",  "name", "command", "args",  "profile",
                                       "ok",    "problem", "version", "risk", "fix",     "remove"};
   for (const auto& r : *list) {
     std::set<std::string> got;
@@ -83,6 +84,7 @@ TEST_F(Agents, ListsEachRegistrationAsJSONWithWhetherItWouldStartAndWhatMendsIt)
                                      {"name", "varnetis"},
                                      {"command", ovmcp},
                                      {"args", {"serve", "--enable-writes", "--toolsets=people"}},
+                                     {"profile", "default"},
                                      {"ok", true},
                                      {"problem", nullptr},
                                      {"version", "0.1.0"},
@@ -98,13 +100,41 @@ TEST_F(Agents, ListsEachRegistrationAsJSONWithWhetherItWouldStartAndWhatMendsIt)
   EXPECT_EQ((*list)[2]["agent"], "vscode");
   EXPECT_EQ((*list)[2]["config"], work / ".vscode/mcp.json");
   EXPECT_TRUE((*list)[2]["problem"].get<std::string>().starts_with("cannot parse the file: line 1, column "));
-  for (const char* none : {"name", "command", "args", "fix", "remove"}) EXPECT_TRUE((*list)[2][none].is_null()) << none;
+  for (const char* none : {"name", "command", "args", "profile", "fix", "remove"}) {
+    EXPECT_TRUE((*list)[2][none].is_null()) << none;
+  }
   EXPECT_EQ(testsupport::readFile(work / ".vscode/mcp.json"), "{\"servers\": {");
   // Codex is mended through its CLI, which refuses a name it has unless told to replace it.
   EXPECT_EQ((*list)[3]["agent"], "codex");
   EXPECT_EQ((*list)[3]["problem"], "the command " + gone + " does not exist");
   EXPECT_EQ((*list)[3]["fix"], "ov-mcp install codex --force");
   EXPECT_EQ((*list)[3]["remove"], "ov-mcp uninstall codex");
+}
+
+TEST_F(Agents, ShowsEachEntrysProfileAndMarksOneWithoutAStoredRecordWithTheLoginThatMendsIt) {
+  ASSERT_TRUE(credstore::Save(*store, {"eu-client", "s", credstore::ProductionHosts()[1], false}, "eu"));
+  writeFile(work / ".cursor/mcp.json",
+            servers("mcpServers", {{"varnetis", entry(ovmcp, {"serve"})},
+                                   {"varnetis-eu", entry(ovmcp, {"serve", "--profile", "eu"})},
+                                   {"varnetis-us", entry(ovmcp, {"serve", "--profile=us"})}}));
+  const auto result = run();
+  EXPECT_EQ(result.outcome(), "1 of 3 registrations of ov-mcp would not start");
+  const std::string config = work / ".cursor/mcp.json";
+  EXPECT_EQ(result.out, "cursor (workspace scope): " + config + "\n  varnetis: " + ovmcp +
+                            " serve\n  ok: ov-mcp 0.1.0\n\n"
+                            "cursor (workspace scope): " +
+                            config + "\n  varnetis-eu: " + ovmcp +
+                            " serve --profile eu\n  profile: eu\n  ok: ov-mcp 0.1.0\n\n"
+                            "cursor (workspace scope): " +
+                            config + "\n  varnetis-us: " + ovmcp +
+                            " serve --profile=us\n  profile: us\n  problem: no credentials stored for profile us\n"
+                            "  fix: ov-mcp login --profile us\n  or remove it: ov-mcp uninstall cursor "
+                            "--name=varnetis-us\n\n");
+  const auto list = runJSON();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0]["profile"], "default");
+  EXPECT_EQ(list[1]["profile"], "eu");
+  EXPECT_EQ(list[2]["profile"], "us");
 }
 
 // The arguments are read by serve's own definition: its flags, and the checks of their values.

@@ -37,6 +37,7 @@ class UnreachableStore : public keyring::Store {
   Result<void> Set(std::string_view, std::string_view, std::string_view) override { return fail(); }
   Result<std::string> Get(std::string_view, std::string_view) override { return fail(); }
   Result<void> Delete(std::string_view, std::string_view) override { return fail(); }
+  Result<std::vector<std::string>> Accounts(std::string_view) override { return fail(); }
 
  private:
   std::unexpected<Error> fail() {

@@ -110,6 +110,7 @@ class FailingStore : public keyring::Store {
   Result<void> Set(std::string_view, std::string_view, std::string_view) override { return Fail("bus gone"); }
   Result<std::string> Get(std::string_view, std::string_view) override { return Fail("bus gone"); }
   Result<void> Delete(std::string_view, std::string_view) override { return Fail("bus gone"); }
+  Result<std::vector<std::string>> Accounts(std::string_view) override { return Fail("bus gone"); }
 };
 
 TEST(StoreFailures, AreWrappedWithWhatWasBeingDone) {
@@ -117,6 +118,7 @@ TEST(StoreFailures, AreWrappedWithWhatWasBeingDone) {
   EXPECT_EQ(Save(store, {"i", "s", P, false}).error().message(), "writing to keychain: bus gone");
   EXPECT_EQ(Load(store).error().message(), "reading from keychain: bus gone");
   EXPECT_EQ(Delete(store).error().message(), "deleting from keychain: bus gone");
+  EXPECT_EQ(Profiles(store).error().message(), "listing keychain entries: bus gone");
 }
 
 TEST_F(StoreTest, DeleteRemovesTheEntryAndSucceedsWhenThereIsNone) {

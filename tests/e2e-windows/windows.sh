@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ov-mcp.exe end to end under wine: version and help, login into the Windows Credential
-# Manager, status, serve against the fake API, logout, install into the user profile. All of it
-# happens in a wine prefix of its own, so nothing of a real user's is touched. Every byte the
-# program writes is checked for carriage returns: Windows must not add them.
+# Manager (the default record and a profile), status, serve against the fake API, logout,
+# install into the user profile. All of it happens in a wine prefix of its own, so nothing of a
+# real user's is touched. Every byte the program writes is checked for carriage returns:
+# Windows must not add them.
 #   windows.sh <wine> <ov-mcp.exe> <fake-api.exe>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/checks.sh"
@@ -173,6 +174,30 @@ expect_eq "status with the client id alone" "$rc:$out:$err" \
   $'1::error: OVMCP_CLIENT_ID is set but OVMCP_CLIENT_SECRET is not set; set both to use credentials from the environment\n'
 run status
 expect_prefix "status without the variables reads the stored record" "$rc:$err" "1:error: failed to obtain token: "
+
+# A profile beside that record: a generic credential of its own, which CredEnumerateW lists, and
+# which serve uses alone (the default record's wrong secret would fail).
+printf '%s\r\n' "$secret" >"$work/in"
+input="$work/in" run login --profile eu --client-id "$client_id" --client-secret-stdin --host "$origin" --allow-local-http
+expect_eq "login --profile eu" "$rc:$out" "0:Saved credentials for $origin (profile eu)"$'\n'
+run profiles --json
+expect_eq "profiles --json" "$rc:$out:$err" \
+  "0:[{\"client_id\":\"$client_id\",\"host\":\"$origin\",\"name\":\"default\"},{\"client_id\":\"$client_id\",\"host\":\"$origin\",\"name\":\"eu\"}]"$'\n:'
+printf '%s\n' '{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"ApplicationsGet","arguments":{"appId":"app-eu"}}}' >"$work/in"
+input="$work/in" run serve --profile eu
+expect_eq "serve --profile eu" "$rc:$out:$err" \
+  '0:{"id":1,"jsonrpc":"2.0","result":{"content":[{"text":"{\"id\":\"app-eu\",\"name\":\"App app-eu\"}","type":"text"}]}}
+:'
+OVMCP_PROFILE=eu TZ=UTC0 run status
+expect_match "status with OVMCP_PROFILE=eu" "$rc:$out" "^0:Profile:   eu
+Host:      $origin
+Client ID: $client_id
+Token:     ok "
+run logout --profile eu
+expect_eq "logout --profile eu" "$rc:$out:$err" $'0:Credentials removed (profile eu)\n:'
+run profiles --json
+expect_eq "profiles --json after logout --profile eu" "$rc:$out" \
+  "0:[{\"client_id\":\"$client_id\",\"host\":\"$origin\",\"name\":\"default\"}]"$'\n'
 
 run logout
 expect_eq "logout" "$rc:$out:$err" $'0:Credentials removed\n:'

@@ -134,6 +134,11 @@ std::vector<Recorded> FakeApi::Requests() const {
   return requests_;
 }
 
+std::vector<Recorded> FakeApi::TokenRequestsReceived() const {
+  std::lock_guard lock(mu_);
+  return tokenRecords_;
+}
+
 void FakeApi::ClearRequests() {
   std::lock_guard lock(mu_);
   requests_.clear();
@@ -152,6 +157,7 @@ void FakeApi::dispatch(const httplib::Request& req, httplib::Response& res) {
     connections_.insert({req.remote_addr, req.remote_port});
     if (req.path == "/connect/token") {
       ++tokenRequests_;
+      tokenRecords_.push_back({req.method, req.target, req.path, req.body, req.headers, req.remote_port});
     } else {
       requests_.push_back({req.method, req.target, req.path, req.body, req.headers, req.remote_port});
       bearer = bearer_;

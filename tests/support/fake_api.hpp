@@ -110,7 +110,8 @@ class FakeApi {
   void LimitRate(RateLimit limit);
   RateLimitCounts RateLimited() const;
 
-  std::vector<Recorded> Requests() const;  // every request but token requests, in order
+  std::vector<Recorded> Requests() const;               // every request but token requests, in order
+  std::vector<Recorded> TokenRequestsReceived() const;  // every token request, in order
   void ClearRequests();
   int Connections() const;  // distinct client connections seen, token requests included
 
@@ -149,6 +150,7 @@ class FakeApi {
   std::chrono::steady_clock::time_point enforced_{};   // when a request before notBefore_ is early
   RateLimitCounts rateCounts_;
   std::vector<Recorded> requests_;
+  std::vector<Recorded> tokenRecords_;
   std::set<std::pair<std::string, int>> connections_;
   std::set<std::string> openGates_;
   std::condition_variable gateOpened_;

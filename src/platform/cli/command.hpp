@@ -35,6 +35,10 @@ struct Flag {
   bool list = false;
   std::vector<std::string> candidates;
   std::string noun;
+  // Completion candidates found only when completion asks, for values that cost a look-up to
+  // find (names kept in the credential store); offered instead of `candidates` when set, and
+  // never checked.
+  std::function<std::vector<std::string>()> completions = {};
 
   static Flag Switch(std::string name, std::string help) {
     return {std::move(name), Kind::Bool, std::move(help), {}, false, false, {}, {}};
@@ -50,6 +54,10 @@ struct Flag {
   }
   Flag Hidden() && {
     hidden = true;
+    return std::move(*this);
+  }
+  Flag CompletedBy(std::function<std::vector<std::string>()> find) && {
+    completions = std::move(find);
     return std::move(*this);
   }
   bool TakesValue() const { return kind != Kind::Bool; }

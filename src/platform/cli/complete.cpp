@@ -58,9 +58,10 @@ void addValues(const Flag& flag, std::string_view prefix, std::string_view typed
       typed.remove_prefix(1);
     }
   }
-  const auto names = flag.CandidateNames();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].starts_with(typed) && !already.contains(names[i])) out.push_back(head + flag.candidates[i]);
+  const std::vector<std::string> candidates = flag.completions ? flag.completions() : flag.candidates;
+  for (const auto& c : candidates) {
+    const std::string_view name = std::string_view(c).substr(0, c.find('\t'));
+    if (name.starts_with(typed) && !already.contains(name)) out.push_back(head + c);
   }
 }
 

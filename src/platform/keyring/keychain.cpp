@@ -5,6 +5,7 @@
 #include <Security/Security.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/keyring/keyring.hpp"
 
@@ -121,6 +122,38 @@ class KeychainStore : public Store {
     if (status == errSecItemNotFound) return Fail(NotFound());
     if (status != errSecSuccess) return Fail(statusError(status));
     return {};
+  }
+
+  // One search by service for every item's attributes; without kSecReturnData no secret is
+  // read, so the Keychain asks nothing of the user.
+  Result<std::vector<std::string>> Accounts(std::string_view service) override {
+    CF<CFStringRef> svc(cfString(service));
+    if (svc.get() == nullptr) return Fail(notUTF8());
+    CF<CFMutableDictionaryRef> query(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                               &kCFTypeDictionaryValueCallBacks));
+    CFDictionarySetValue(query.get(), kSecClass, kSecClassGenericPassword);
+    CFDictionarySetValue(query.get(), kSecAttrService, svc.get());
+    CFDictionarySetValue(query.get(), kSecReturnAttributes, kCFBooleanTrue);
+    CFDictionarySetValue(query.get(), kSecMatchLimit, kSecMatchLimitAll);
+    CF<CFTypeRef> result;
+    const OSStatus status = SecItemCopyMatching(query.get(), result.out());
+    if (status == errSecItemNotFound) return std::vector<std::string>();
+    if (status != errSecSuccess) return Fail(statusError(status));
+    std::vector<std::string> accounts;
+    if (result.get() == nullptr || CFGetTypeID(result.get()) != CFArrayGetTypeID()) return accounts;
+    const auto items = static_cast<CFArrayRef>(result.get());
+    for (CFIndex i = 0; i < CFArrayGetCount(items); ++i) {
+      const void* item = CFArrayGetValueAtIndex(items, i);
+      if (item == nullptr || CFGetTypeID(item) != CFDictionaryGetTypeID()) continue;
+      const void* account = CFDictionaryGetValue(static_cast<CFDictionaryRef>(item), kSecAttrAccount);
+      if (account == nullptr || CFGetTypeID(account) != CFStringGetTypeID()) continue;
+      // Accounts this program writes are short; a longer one is not ours.
+      char buf[256];
+      if (CFStringGetCString(static_cast<CFStringRef>(account), buf, sizeof buf, kCFStringEncodingUTF8)) {
+        accounts.emplace_back(buf);
+      }
+    }
+    return SortedUnique(std::move(accounts));
   }
 };
 

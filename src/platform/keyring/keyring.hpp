@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/text/error.hpp"
 
@@ -28,6 +29,9 @@ inline constexpr std::size_t kMaxSecretBytes = 2560;
 // The not-found error (message "secret not found in keyring", kind kNotFound).
 Error NotFound();
 
+// The names sorted, each once (what Accounts returns).
+std::vector<std::string> SortedUnique(std::vector<std::string> names);
+
 // "data passed to Set was too big" when the secret is over kMaxSecretBytes or the service
 // name is 512 bytes or longer; nothing otherwise.
 Result<void> CheckSize(std::string_view service, std::string_view secret);
@@ -39,6 +43,8 @@ class Store {
   virtual Result<void> Set(std::string_view service, std::string_view account, std::string_view secret) = 0;
   virtual Result<std::string> Get(std::string_view service, std::string_view account) = 0;
   virtual Result<void> Delete(std::string_view service, std::string_view account) = 0;
+  // The accounts of every entry under the service, sorted, each once; no secret is read.
+  virtual Result<std::vector<std::string>> Accounts(std::string_view service) = 0;
 };
 
 // The store of the operating system this program was built for. On Linux the first call may
@@ -52,6 +58,7 @@ class MemoryStore : public Store {
   Result<void> Set(std::string_view service, std::string_view account, std::string_view secret) override;
   Result<std::string> Get(std::string_view service, std::string_view account) override;
   Result<void> Delete(std::string_view service, std::string_view account) override;
+  Result<std::vector<std::string>> Accounts(std::string_view service) override;
 
  private:
   std::mutex mu_;

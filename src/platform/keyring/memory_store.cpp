@@ -22,4 +22,13 @@ Result<void> MemoryStore::Delete(std::string_view service, std::string_view acco
   return {};
 }
 
+Result<std::vector<std::string>> MemoryStore::Accounts(std::string_view service) {
+  std::lock_guard lock(mu_);
+  std::vector<std::string> accounts;
+  for (const auto& [key, secret] : entries_) {
+    if (key.first == service) accounts.push_back(key.second);
+  }
+  return SortedUnique(std::move(accounts));
+}
+
 }  // namespace ovmcp::keyring

@@ -84,14 +84,20 @@ Error fromGError(GError* err) {
   return Error(std::move(text));
 }
 
+constexpr const char* kServiceAttribute = "service";
+constexpr const char* kAccountAttribute = "username";
+
 // The item attributes, exactly service and username, so that items written by other tools
-// with the same two attributes (secret-tool, for one) are found and replaced.
+// with the same two attributes (secret-tool, for one) are found and replaced. Without an
+// account they match every item of the service.
 class Attributes {
  public:
-  Attributes(std::string_view service, std::string_view account)
+  explicit Attributes(std::string_view service, std::optional<std::string_view> account = std::nullopt)
       : table_(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free)) {
-    g_hash_table_insert(table_, g_strdup("service"), g_strndup(service.data(), service.size()));
-    g_hash_table_insert(table_, g_strdup("username"), g_strndup(account.data(), account.size()));
+    g_hash_table_insert(table_, g_strdup(kServiceAttribute), g_strndup(service.data(), service.size()));
+    if (account) {
+      g_hash_table_insert(table_, g_strdup(kAccountAttribute), g_strndup(account->data(), account->size()));
+    }
   }
   ~Attributes() { g_hash_table_unref(table_); }
   Attributes(const Attributes&) = delete;
@@ -166,6 +172,27 @@ class SecretServiceStore : public Store {
     if (auto left = missingOrLocked(attrs); !left.Is(kNotFound)) return Fail(std::move(left));
     if (!removed) return Fail(NotFound());
     return {};
+  }
+
+  // One search by the service attribute alone. Locked items are listed too: their attributes
+  // are not secret, and nothing is unlocked, so no prompt appears.
+  Result<std::vector<std::string>> Accounts(std::string_view service) override {
+    if (noBus_) return Fail(*noBus_);
+    Attributes attrs(service);
+    GError* err = nullptr;
+    GList* items = secret_service_search_sync(nullptr, nullptr, attrs.get(), SECRET_SEARCH_ALL, nullptr, &err);
+    if (err != nullptr) return Fail(fromGError(err));
+    std::vector<std::string> accounts;
+    for (GList* it = items; it != nullptr; it = it->next) {
+      GHashTable* found = secret_item_get_attributes(SECRET_ITEM(it->data));
+      if (found == nullptr) continue;
+      if (const auto* account = static_cast<const char*>(g_hash_table_lookup(found, kAccountAttribute))) {
+        accounts.emplace_back(account);
+      }
+      g_hash_table_unref(found);
+    }
+    g_list_free_full(items, g_object_unref);
+    return SortedUnique(std::move(accounts));
   }
 
  private:

@@ -30,6 +30,16 @@ std::wstring targetName(std::string_view service, std::string_view account) {
   return sys::Widen(target);
 }
 
+// Frees what CredEnumerateW returned at the end of its scope.
+class CredentialList {
+ public:
+  ~CredentialList() {
+    if (list != nullptr) CredFree(list);
+  }
+  DWORD count = 0;
+  PCREDENTIALW* list = nullptr;
+};
+
 class CredentialManagerStore : public Store {
  public:
   Result<void> Set(std::string_view service, std::string_view account, std::string_view secret) override {
@@ -70,6 +80,26 @@ class CredentialManagerStore : public Store {
       return Fail(lastError());
     }
     return {};
+  }
+
+  // One enumeration filtered by "service:*"; the account is what follows "service:" in each
+  // generic credential's target name, the part Get and Delete look up by.
+  Result<std::vector<std::string>> Accounts(std::string_view service) override {
+    const std::string prefix = std::string(service) + ":";
+    const std::wstring filter = sys::Widen(prefix + "*");
+    CredentialList found;
+    if (!CredEnumerateW(filter.c_str(), 0, &found.count, &found.list)) {
+      if (GetLastError() == ERROR_NOT_FOUND) return std::vector<std::string>();
+      return Fail(lastError());
+    }
+    std::vector<std::string> accounts;
+    for (DWORD i = 0; i < found.count; ++i) {
+      const CREDENTIALW* cred = found.list[i];
+      if (cred->Type != CRED_TYPE_GENERIC || cred->TargetName == nullptr) continue;
+      const std::string target = sys::Narrow(cred->TargetName);
+      if (target.starts_with(prefix)) accounts.push_back(target.substr(prefix.size()));
+    }
+    return SortedUnique(std::move(accounts));
   }
 };
 

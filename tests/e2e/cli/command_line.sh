@@ -14,6 +14,7 @@ Available Commands:
   install     Install ov-mcp into a supported MCP client config
   login       Store Varnetis API client credentials in the OS keychain
   logout      Remove stored credentials from the OS keychain
+  profiles    List the stored credential profiles
   serve       Run the stdio MCP server
   status      Verify credentials by minting a token and pinging the API
   toolsets    List the toolsets and tools that serve can expose, with their size
@@ -45,7 +46,7 @@ done
 run install --help
 [[ $out == *'--agent'* ]] && fail "install help shows the hidden --agent flag"
 # The column follows the longest flag, so only the order within the line is pinned.
-[[ $out =~ '      --name string '\ +'Server name to register in the MCP client config (default "varnetis")' ]] ||
+[[ $out =~ '      --name string '\ +'Server name to register in the MCP client config (varnetis-NAME with --profile NAME) (default "varnetis")' ]] ||
   fail "install help lacks --name with its default: $out"
 [[ $out == *$'Usage:\n  ov-mcp install [agent] [flags]\n'* ]] || fail "install usage line: $out"
 run status --help

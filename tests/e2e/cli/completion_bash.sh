@@ -22,9 +22,9 @@ expect_eq "ov-mcp ins" "$(complete_words ov-mcp ins)" "install"
 expect_eq "ov-mcp install cl" "$(complete_words ov-mcp install cl)" $'claude-desktop\nclaude\nclaude-code'
 expect_eq "ov-mcp install --gl" "$(complete_words ov-mcp install --gl)" "--global"
 expect_eq "ov-mcp agents --" "$(complete_words ov-mcp agents --)" $'--help\n--json'
-expect_eq "ov-mcp serve --" "$(complete_words ov-mcp serve --)" $'--enable-writes\n--help\n--max-result-tokens\n--parallel\n--rate-limit-wait\n--tools\n--toolsets'
+expect_eq "ov-mcp serve --" "$(complete_words ov-mcp serve --)" $'--enable-writes\n--help\n--max-result-tokens\n--parallel\n--profile\n--rate-limit-wait\n--tools\n--toolsets'
 expect_eq "ov-mcp <empty>" "$(complete_words ov-mcp '')" \
-  $'agents\ncompletion\nhelp\ninstall\nlogin\nlogout\nserve\nstatus\ntoolsets\nuninstall\nversion'
+  $'agents\ncompletion\nhelp\ninstall\nlogin\nlogout\nprofiles\nserve\nstatus\ntoolsets\nuninstall\nversion'
 # Toolset and tool names after the flags; bash splits "--toolsets=pe" into "--toolsets", "=" and
 # "pe", and replaces only the part after the "=".
 expect_eq "serve --toolsets pe" "$(complete_words ov-mcp serve --toolsets pe)" "people"

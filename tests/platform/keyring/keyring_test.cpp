@@ -22,6 +22,15 @@ TEST(MemoryStore, KeepsSecretsByteForByteAndTellsNotFoundApart) {
   EXPECT_TRUE(store.Delete("svc", "acct").error().Is(kNotFound));
 }
 
+TEST(MemoryStore, ListsTheAccountsOfOneServiceSorted) {
+  MemoryStore store;
+  for (const auto& [service, account] : {std::pair{"svc", "b"}, std::pair{"svc", "a"}, std::pair{"other", "c"}}) {
+    ASSERT_TRUE(store.Set(service, account, "x"));
+  }
+  EXPECT_EQ(store.Accounts("svc").value(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(store.Accounts("none").value(), std::vector<std::string>{});
+}
+
 TEST(SizeLimit, RefusesSecretsOver2560BytesAndLongServiceNames) {
   MemoryStore store;
   EXPECT_TRUE(store.Set("svc", "acct", std::string(2560, 'x')));

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/keyring/keyring.hpp"
 
@@ -58,6 +59,19 @@ TEST_F(SecretService, RefusesTooBigSecretsAndKeepsTheEntry) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "data passed to Set was too big");
   EXPECT_EQ(store->Get("ov-mcp-test", "credentials").value(), "kept");
+}
+
+TEST_F(SecretService, ListsTheAccountsOfOneServiceWithoutReadingSecrets) {
+  EXPECT_EQ(store->Accounts("ov-mcp-test").value(), (std::vector<std::string>{}));
+  ASSERT_TRUE(store->Set("ov-mcp-test", "credentials", "a"));
+  ASSERT_TRUE(store->Set("ov-mcp-test", "credentials:eu", "b"));
+  ASSERT_TRUE(store->Set("ov-mcp-test-other", "credentials:no", "c"));
+  run("printf %s d | secret-tool store --label=other service ov-mcp-test username planted");
+  EXPECT_EQ(store->Accounts("ov-mcp-test").value(),
+            (std::vector<std::string>{"credentials", "credentials:eu", "planted"}));
+  for (const char* account : {"credentials:eu", "planted"}) EXPECT_TRUE(store->Delete("ov-mcp-test", account));
+  EXPECT_TRUE(store->Delete("ov-mcp-test-other", "credentials:no"));
+  EXPECT_EQ(store->Accounts("ov-mcp-test").value(), (std::vector<std::string>{"credentials"}));
 }
 
 // Locks the keyring holding the test item. Nothing here can unlock it again without a

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/keyring/keyring.hpp"
 
@@ -51,6 +53,16 @@ TEST_F(CredentialManager, RefusesTooBigSecretsAndKeepsTheEntry) {
     EXPECT_EQ(r.error().message(), "data passed to Set was too big");
   }
   EXPECT_EQ(store->Get("ov-mcp-test", "credentials").value(), std::string(2560, 'x'));
+}
+
+TEST_F(CredentialManager, ListsTheAccountsOfOneServiceFromTheEnumeration) {
+  const std::pair<const char*, const char*> entries[] = {
+      {"ov-mcp-test", "credentials"}, {"ov-mcp-test", "credentials:eu"}, {"ov-mcp-testx", "credentials:no"}};
+  EXPECT_EQ(store->Accounts("ov-mcp-test").value(), std::vector<std::string>{});
+  for (const auto& [service, account] : entries) ASSERT_TRUE(store->Set(service, account, "{}"));
+  EXPECT_EQ(store->Accounts("ov-mcp-test").value(), (std::vector<std::string>{"credentials", "credentials:eu"}));
+  for (const auto& [service, account] : entries) EXPECT_TRUE(store->Delete(service, account));
+  EXPECT_EQ(store->Accounts("ov-mcp-test").value(), std::vector<std::string>{});
 }
 
 }  // namespace

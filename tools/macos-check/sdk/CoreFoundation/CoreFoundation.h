@@ -17,8 +17,16 @@ typedef signed long CFIndex;
 typedef const void* CFTypeRef;
 typedef const struct __CFString* CFStringRef;
 typedef const struct __CFAllocator* CFAllocatorRef;
+typedef unsigned long CFTypeID;
 extern const CFAllocatorRef kCFAllocatorDefault;
 void CFRelease(CFTypeRef cf);
+CFTypeID CFGetTypeID(CFTypeRef cf);
+
+// CFArray.h
+typedef const struct __CFArray* CFArrayRef;
+CFTypeID CFArrayGetTypeID(void);
+CFIndex CFArrayGetCount(CFArrayRef theArray);
+const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx);
 
 // CFNumber.h
 typedef const struct __CFBoolean* CFBooleanRef;
@@ -41,10 +49,13 @@ CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef allocator, CFInd
                                                  const CFDictionaryKeyCallBacks* keyCallBacks,
                                                  const CFDictionaryValueCallBacks* valueCallBacks);
 void CFDictionarySetValue(CFMutableDictionaryRef theDict, const void* key, const void* value);
+CFTypeID CFDictionaryGetTypeID(void);
+const void* CFDictionaryGetValue(CFDictionaryRef theDict, const void* key);
 
 // CFString.h
 typedef UInt32 CFStringEncoding;
 enum CFStringBuiltInEncodings : CFStringEncoding { kCFStringEncodingUTF8 = 0x08000100 };
+CFTypeID CFStringGetTypeID(void);
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
                                     CFStringEncoding encoding, Boolean isExternalRepresentation);
 Boolean CFStringGetCString(CFStringRef theString, char* buffer, CFIndex bufferSize, CFStringEncoding encoding);

@@ -29,6 +29,8 @@ extern const CFStringRef kSecValueData;
 extern const CFStringRef kSecReturnData;
 extern const CFStringRef kSecMatchLimit;
 extern const CFStringRef kSecMatchLimitOne;
+extern const CFStringRef kSecMatchLimitAll;
+extern const CFStringRef kSecReturnAttributes;
 OSStatus SecItemAdd(CFDictionaryRef attributes, CFTypeRef* result);
 OSStatus SecItemCopyMatching(CFDictionaryRef query, CFTypeRef* result);
 OSStatus SecItemUpdate(CFDictionaryRef query, CFDictionaryRef attributesToUpdate);
