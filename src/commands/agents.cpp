@@ -138,7 +138,7 @@ bool profileMissing(Finding& f, keyring::Store& store) {
 
 Finding judge(const Registration& r, install::RegistrationChecker& checker, const cli::Command& root,
               keyring::Store& store) {
-  Finding f{r, {}, {}, {}, {}};
+  Finding f{r, {}, {}, {}, {}, {}};
   // A file that cannot be read, or an entry that names no program: only a person can tell
   // what it should hold.
   if (r.name.empty() || !r.command) {

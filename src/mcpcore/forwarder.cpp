@@ -115,12 +115,14 @@ Result<http::Request> forwarder::newRequest(const Context& ctx, const http::URL&
 
 Result<mcp::CallToolResult> forwarder::doRequest(const Context& ctx, const http::URL& url,
                                                  const std::optional<std::string>& body,
-                                                 const std::shared_ptr<http::Transport>& transport) const {
+                                                 const std::shared_ptr<http::Transport>& transport,
+                                                 RateLimitedCall* allowance) const {
   auto req = newRequest(ctx, url, body);
   if (!req) return Fail(req.error());
   if (!transport) return mcp::CallToolResult::Error("request failed: no transport");
   const http::Client client(transport, timeout_);
-  auto sent = sendWithinRateLimit(ctx, client, std::move(*req), transport);
+  const auto send = [&client](http::Request r) { return client.Do(std::move(r)); };
+  auto sent = allowance ? allowance->Send(ctx, *req, send) : RateLimitedOutcome{send(std::move(*req)), {}};
   if (!sent.response) {
     auto failed = mcp::CallToolResult::Error("request failed: " + sent.response.error().message());
     failed.note = std::move(sent.advice);
@@ -138,7 +140,9 @@ Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::Cal
   auto target = provider_(ctx);
   if (!target) return mcp::CallToolResult::Error("authentication failed: " + target.error().message());
   // Every request of this call, however many the call makes, goes through its allowance.
-  if (rateLimiter_) target->Transport = std::make_shared<RateLimitedCall>(target->Transport, rateLimiter_);
+  std::optional<RateLimitedCall> allowance;
+  if (rateLimiter_) allowance.emplace(rateLimiter_);
+  RateLimitedCall* const limited = allowance ? &*allowance : nullptr;
 
   const json::Value& arguments = request.arguments.is_object() ? request.arguments : emptyObject();
   auto path = bindPath(arguments, route_);
@@ -155,7 +159,7 @@ Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::Cal
     if (auto* e = std::get_if<Error>(&body.error())) return Fail(*e);
     return std::get<mcp::CallToolResult>(body.error());
   }
-  if (!budget_) return doRequest(ctx, *url, *body, target->Transport);
+  if (!budget_) return doRequest(ctx, *url, *body, target->Transport, limited);
 
   std::optional<json::raw::Paths> fields;
   if (returnsRecords(route_)) {
@@ -165,7 +169,7 @@ Result<mcp::CallToolResult> forwarder::handle(const Context& ctx, const mcp::Cal
   }
   const BudgetedCall call{route_, budget_, arguments, fields, fittedPageSize_};
   return FitToBudget(call, std::move(*url),
-                     [&](const http::URL& to) { return doRequest(ctx, to, *body, target->Transport); });
+                     [&](const http::URL& to) { return doRequest(ctx, to, *body, target->Transport, limited); });
 }
 
 }  // namespace ovmcp::mcpcore

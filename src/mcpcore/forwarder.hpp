@@ -37,10 +37,12 @@ class forwarder {
   Result<http::Request> newRequest(const Context& ctx, const http::URL& url,
                                    const std::optional<std::string>& body) const;
 
-  // Sends the request through transport within the time limit and shapes the response.
+  // Sends the request through transport within the time limit, and within the call's rate-limit
+  // allowance when there is one, and shapes the response.
   Result<mcp::CallToolResult> doRequest(const Context& ctx, const http::URL& url,
                                         const std::optional<std::string>& body,
-                                        const std::shared_ptr<http::Transport>& transport) const;
+                                        const std::shared_ptr<http::Transport>& transport,
+                                        RateLimitedCall* allowance) const;
 
   const Route& route() const { return route_; }
 

@@ -105,13 +105,10 @@ struct RateLimitedOutcome {
 };
 
 // One tool call's allowance: at most kMaxRequestsPerCall requests and perCall seconds of
-// waiting, over every request of the call. It is the call's transport, so that each request
-// the call makes (a second page request too) passes through it; RoundTrip alone sends as is.
-class RateLimitedCall : public http::Transport {
+// waiting, over every request of the call (a second page request too).
+class RateLimitedCall {
  public:
-  RateLimitedCall(std::shared_ptr<http::Transport> inner, std::shared_ptr<RateLimiter> limiter);
-
-  Result<http::Response> RoundTrip(const http::Request& req) override { return inner_->RoundTrip(req); }
+  explicit RateLimitedCall(std::shared_ptr<RateLimiter> limiter);
 
   // Sends req with `send` (one exchange with its own time limit), waiting for the server's
   // pause and pace first and waiting out limited answers while the allowance lasts. A cancel
@@ -120,16 +117,10 @@ class RateLimitedCall : public http::Transport {
                           const std::function<Result<http::Response>(http::Request)>& send);
 
  private:
-  std::shared_ptr<http::Transport> inner_;
   std::shared_ptr<RateLimiter> limiter_;
   int sent_ = 0;
   Duration waited_{};
 };
-
-// Sends req with client: through the call's allowance when transport is a RateLimitedCall,
-// once and as is otherwise.
-RateLimitedOutcome sendWithinRateLimit(const Context& ctx, const http::Client& client, http::Request req,
-                                       const std::shared_ptr<http::Transport>& transport);
 
 // The agent's note when a call gives up: why, and when to try again.
 std::string rateLimitAdvice(int status, Duration wait, const std::optional<http::WallTime>& at);

@@ -28,8 +28,7 @@ std::string rateLimitAdvice(int status, Duration wait, const std::optional<http:
   return text + ".";
 }
 
-RateLimitedCall::RateLimitedCall(std::shared_ptr<http::Transport> inner, std::shared_ptr<RateLimiter> limiter)
-    : inner_(std::move(inner)), limiter_(std::move(limiter)) {}
+RateLimitedCall::RateLimitedCall(std::shared_ptr<RateLimiter> limiter) : limiter_(std::move(limiter)) {}
 
 RateLimitedOutcome RateLimitedCall::Send(const Context& ctx, const http::Request& req,
                                          const std::function<Result<http::Response>(http::Request)>& send) {
@@ -85,13 +84,6 @@ RateLimitedOutcome RateLimitedCall::Send(const Context& ctx, const http::Request
     }
     last = std::move(*resp);
   }
-}
-
-RateLimitedOutcome sendWithinRateLimit(const Context& ctx, const http::Client& client, http::Request req,
-                                       const std::shared_ptr<http::Transport>& transport) {
-  auto* call = dynamic_cast<RateLimitedCall*>(transport.get());
-  if (!call) return {client.Do(std::move(req)), {}};
-  return call->Send(ctx, req, [&client](http::Request r) { return client.Do(std::move(r)); });
 }
 
 }  // namespace ovmcp::mcpcore
