@@ -3,6 +3,8 @@
 #include "platform/sys/files.hpp"
 
 namespace ovmcp::http {
+// Schannel verifies with the system's store, so Windows reads none of these variables.
+#ifndef _WIN32
 namespace {
 
 constexpr std::size_t kMaxBundleBytes = 64 * 1024 * 1024;
@@ -28,6 +30,7 @@ Result<void> checkFile(std::string_view variable, const std::string& path) {
 }
 
 }  // namespace
+#endif
 
 Result<CARoots> CARoots::FromEnvironment(
     [[maybe_unused]] const std::function<std::optional<std::string>(std::string_view)>& lookup) {
