@@ -289,10 +289,10 @@ TEST(RateLimiter, AfterAPauseRequestsLeaveAtThePaceTheAPIAllowed) {
   m.t += 1h;
   RateLimiter limiter(20s, m.Clock());
   SteadyTime needed;
-  const SteadyTime far = m.t + 1h;
+  const SteadyTime horizon = m.t + 1h;
   // A burst of ten accepted in 50 ms, then "wait 1 s": ten in 1.05 s.
   for (int i = 0; i < 10; ++i) {
-    const auto at = limiter.Reserve({}, far, needed);
+    const auto at = limiter.Reserve({}, horizon, needed);
     ASSERT_TRUE(at);
     EXPECT_EQ(*at, m.t);  // no pace before the first pause
     limiter.Accepted(*at);
@@ -302,7 +302,7 @@ TEST(RateLimiter, AfterAPauseRequestsLeaveAtThePaceTheAPIAllowed) {
   EXPECT_EQ(limiter.Pace(), 105ms);
   const SteadyTime end = m.t + 1s;
   for (int i = 0; i < 3; ++i) {
-    const auto at = limiter.Reserve({}, far, needed);
+    const auto at = limiter.Reserve({}, horizon, needed);
     ASSERT_TRUE(at);
     EXPECT_EQ(*at, end + i * 105ms);
   }
