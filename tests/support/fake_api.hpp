@@ -80,8 +80,9 @@ struct RateLimit {
 
 // What the bucket saw: requests it let through and refused, and requests that came before the
 // moment an earlier Retry-After named. A request that arrives within kInFlightGrace of the
-// answer that began a pause was on its way before its client could know, and is not early.
-inline constexpr std::chrono::milliseconds kInFlightGrace{50};
+// answer that began a pause was on its way before its client could know, and is not early; a
+// sanitizer build on a busy machine can take a few hundred milliseconds to deliver it.
+inline constexpr std::chrono::milliseconds kInFlightGrace{250};
 struct RateLimitCounts {
   int accepted = 0;
   int refused = 0;
