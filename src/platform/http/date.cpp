@@ -101,38 +101,29 @@ bool clock(Reader& r, Fields& f) {
   return true;
 }
 
-std::optional<Fields> imfFixdate(std::string_view text) {  // Sun, 06 Nov 1994 08:49:37 GMT
+// "Sun, 06 Nov 1994 08:49:37 GMT" (sep " ", four-digit year) and the obsolete
+// "Sunday, 06-Nov-94 08:49:37 GMT" (sep "-", two digits) differ only in these two.
+std::optional<Fields> dayMonthYear(std::string_view text, std::string_view sep, std::size_t yearDigits) {
   Reader r(text);
   Fields f;
   if (!r.Word() || !r.Lit(", ")) return std::nullopt;
   const auto d = r.Digits(2);
-  if (!d || !r.Lit(" ")) return std::nullopt;
+  if (!d || !r.Lit(sep)) return std::nullopt;
   const auto m = r.Month();
-  if (!m || !r.Lit(" ")) return std::nullopt;
-  const auto y = r.Digits(4);
+  if (!m || !r.Lit(sep)) return std::nullopt;
+  const auto y = r.Digits(yearDigits);
   if (!y || !r.Lit(" ") || !clock(r, f) || !r.Lit(" GMT") || !r.End()) return std::nullopt;
   f.year = *y;
+  // Two digits name the year in the century that puts it nearest: 70 to 99 are 19xx.
+  if (yearDigits == 2) f.year = *y >= 70 ? 1900 + *y : 2000 + *y;
   f.month = *m;
   f.day = *d;
   return f;
 }
 
-std::optional<Fields> rfc850(std::string_view text) {  // Sunday, 06-Nov-94 08:49:37 GMT
-  Reader r(text);
-  Fields f;
-  if (!r.Word() || !r.Lit(", ")) return std::nullopt;
-  const auto d = r.Digits(2);
-  if (!d || !r.Lit("-")) return std::nullopt;
-  const auto m = r.Month();
-  if (!m || !r.Lit("-")) return std::nullopt;
-  const auto y = r.Digits(2);
-  if (!y || !r.Lit(" ") || !clock(r, f) || !r.Lit(" GMT") || !r.End()) return std::nullopt;
-  // Two digits name the year in the century that puts it nearest: 70 to 99 are 19xx.
-  f.year = *y >= 70 ? 1900 + *y : 2000 + *y;
-  f.month = *m;
-  f.day = *d;
-  return f;
-}
+std::optional<Fields> imfFixdate(std::string_view text) { return dayMonthYear(text, " ", 4); }
+
+std::optional<Fields> rfc850(std::string_view text) { return dayMonthYear(text, "-", 2); }
 
 std::optional<Fields> asctime(std::string_view text) {  // Sun Nov  6 08:49:37 1994
   Reader r(text);
