@@ -55,8 +55,8 @@ void checkRemoval(std::string_view content, const jsonc::Value& doc, const std::
   check(out.has_value());
   check(onlyBytesRemoved(content, removed->content));
   check(jsonc::Comments(*out) == jsonc::Comments(doc));
-  jsonc::Member* container = install::findMember(*out, containerKey);
-  check(container != nullptr && install::findMember(container->value, utf8::Sanitize(serverName)) == nullptr);
+  jsonc::Member* container = out->Find(containerKey);
+  check(container != nullptr && container->value.Find(utf8::Sanitize(serverName)) == nullptr);
 }
 
 }  // namespace
@@ -89,14 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(out.has_value() && out->kind == jsonc::Value::Kind::Object);
   checkOthersKept(*original, *out, containerKey);
 
-  jsonc::Member* container = install::findMember(*out, containerKey);
+  jsonc::Member* container = out->Find(containerKey);
   check(container != nullptr && container->value.kind == jsonc::Value::Kind::Object);
   const std::string name = utf8::Sanitize(serverName);
-  if (const jsonc::Member* was = install::findMember(const_cast<jsonc::Value&>(*original), containerKey);
+  if (const jsonc::Member* was = original->Find(containerKey);
       was != nullptr && was->value.kind == jsonc::Value::Kind::Object) {
     checkOthersKept(was->value, container->value, name);
   }
-  jsonc::Member* stored = install::findMember(container->value, name);
+  jsonc::Member* stored = container->value.Find(name);
   check(stored != nullptr);
   jsonc::Value value = stored->value;
   value.before.clear();
