@@ -120,14 +120,19 @@ TEST_F(Agents, ShowsEachEntrysProfileAndMarksOneWithoutAStoredRecordWithTheLogin
   const auto result = run();
   EXPECT_EQ(result.outcome(), "1 of 3 registrations of ov-mcp would not start");
   const std::string config = work / ".cursor/mcp.json";
-  EXPECT_EQ(result.out, "cursor (workspace scope): " + config + "\n  varnetis: " + ovmcp +
-                            " serve\n  ok: ov-mcp 0.1.0\n\n"
+  // The command as the entry line shows it: quoted where a shell would need it (Windows' paths).
+  const auto line = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), ovmcp);
+    return install::shellJoin(args);
+  };
+  EXPECT_EQ(result.out, "cursor (workspace scope): " + config + "\n  varnetis: " + line({"serve"}) +
+                            "\n  ok: ov-mcp 0.1.0\n\n"
                             "cursor (workspace scope): " +
-                            config + "\n  varnetis-eu: " + ovmcp +
-                            " serve --profile eu\n  profile: eu\n  ok: ov-mcp 0.1.0\n\n"
+                            config + "\n  varnetis-eu: " + line({"serve", "--profile", "eu"}) +
+                            "\n  profile: eu\n  ok: ov-mcp 0.1.0\n\n"
                             "cursor (workspace scope): " +
-                            config + "\n  varnetis-us: " + ovmcp +
-                            " serve --profile=us\n  profile: us\n  problem: no credentials stored for profile us\n"
+                            config + "\n  varnetis-us: " + line({"serve", "--profile=us"}) +
+                            "\n  profile: us\n  problem: no credentials stored for profile us\n"
                             "  fix: ov-mcp login --profile us\n  or remove it: ov-mcp uninstall cursor "
                             "--name=varnetis-us\n\n");
   const auto list = runJSON();

@@ -87,13 +87,18 @@ Result<std::string> ResolvePath(const std::string& path) {
 Result<std::vector<std::string>> PathsOnTheWay(const std::string& path) {
   auto written = path::Abs(path);
   if (!written) return Fail(written.error());
-  std::vector<std::string> met{*written};
+  // The folders from the root down, then the file itself: the last path is the one to run.
+  std::vector<std::string> folders;
   for (std::string part = *written;;) {
-    met.push_back(finalPath(part));
     std::string parent = path::Dir(part);
-    if (parent == part) return met;
+    if (parent == part) break;
+    folders.push_back(finalPath(parent));
     part = std::move(parent);
   }
+  std::vector<std::string> met{*written};
+  met.insert(met.end(), folders.rbegin(), folders.rend());
+  met.push_back(finalPath(*written));
+  return met;
 }
 
 Result<FileInfo> Stat(const std::string& path) {

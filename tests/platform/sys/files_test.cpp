@@ -70,6 +70,17 @@ TEST_F(Files, ReadFileTellsAbsenceApart) {
   EXPECT_EQ(isDir.error().message(), "is a directory");
 }
 
+// The way to a file starts with the path as written and ends with the file it resolves to, the
+// one that is then run.
+TEST_F(Files, TheWayToAFileEndsWithTheFileItResolvesTo) {
+  fs::create_directories(dir / "sub");
+  testsupport::writeFile(at("sub/tool"), "");
+  auto way = PathsOnTheWay(at("sub/tool"));
+  ASSERT_TRUE(way) << way.error().message();
+  EXPECT_EQ(way->front(), at("sub/tool"));
+  EXPECT_EQ(way->back(), ResolvePath(at("sub/tool")).value());
+}
+
 TEST_F(Files, WriteFileAtomicReplacesAFileWholeAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(WriteFileAtomic(at("a"), std::string("x\0y\r\n", 5), 0666));
   EXPECT_EQ(slurp(at("a")), std::string("x\0y\r\n", 5));
