@@ -2,6 +2,7 @@
 
 #include <httplib.h>  // the socket headers of each system, and Winsock started
 
+#include <algorithm>
 #include <cstring>
 
 namespace ovmcp::testsupport {
@@ -51,18 +52,18 @@ RawServer::~RawServer() {
   closeSocket(static_cast<Socket>(listener_));
 }
 
-// Whether `s` has something to read within 50 ms.
-bool RawServer::readable(long long s) {
+// Whether `s` has something to read, or room to write, within 50 ms.
+bool RawServer::ready(long long s, bool toWrite) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(static_cast<Socket>(s), &set);
   timeval wait{0, 50000};
-  return select(static_cast<int>(s) + 1, &set, nullptr, nullptr, &wait) > 0;
+  return select(static_cast<int>(s) + 1, toWrite ? nullptr : &set, toWrite ? &set : nullptr, nullptr, &wait) > 0;
 }
 
 void RawServer::serve() {
   while (!stopping_) {
-    if (!readable(listener_)) continue;
+    if (!ready(listener_, false)) continue;
     const Socket c = accept(static_cast<Socket>(listener_), nullptr, nullptr);
 #ifdef _WIN32
     if (c == INVALID_SOCKET) continue;
@@ -72,13 +73,17 @@ void RawServer::serve() {
     std::string request;
     char buf[4096];
     while (!stopping_ && request.find("\r\n\r\n") == std::string::npos) {
-      if (!readable(static_cast<long long>(c))) continue;
+      if (!ready(static_cast<long long>(c), false)) continue;
       const int n = static_cast<int>(recv(c, buf, sizeof buf, 0));
       if (n <= 0) break;
       request.append(buf, static_cast<std::size_t>(n));
     }
+    // A blocking send() returns once all it was given is sent, which a client that gave up
+    // never lets happen under wine: the reply goes out in pieces that fit, between bounded waits.
     for (std::size_t sent = 0; !stopping_ && sent < reply_.size();) {
-      const int n = static_cast<int>(send(c, reply_.data() + sent, static_cast<int>(reply_.size() - sent), kSendFlags));
+      if (!ready(static_cast<long long>(c), true)) continue;
+      const std::size_t piece = std::min<std::size_t>(reply_.size() - sent, 16 * 1024);
+      const int n = static_cast<int>(send(c, reply_.data() + sent, static_cast<int>(piece), kSendFlags));
       if (n <= 0) break;
       sent += static_cast<std::size_t>(n);
     }

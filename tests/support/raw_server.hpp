@@ -20,7 +20,7 @@ class RawServer {
 
  private:
   void serve();
-  static bool readable(long long socket);
+  static bool ready(long long socket, bool toWrite);
 
   std::string reply_;
   std::atomic<bool> stopping_ = false;
