@@ -67,18 +67,18 @@ RegistrationChecker::RegistrationChecker(CheckOptions options) : options_(std::m
   if (auto exe = sys::Executable()) {
     if (auto real = sys::ResolvePath(*exe)) self_ = *real;
   }
+  if (!options_.workspace.empty()) {
+    if (auto written = sys::path::Abs(options_.workspace)) workspaceRoots_.push_back(*written);
+    if (auto real = sys::ResolvePath(options_.workspace)) workspaceRoots_.push_back(*real);
+  }
 }
 
 // Why a command is not run: a path on its way lies inside the workspace.
 std::optional<std::string> RegistrationChecker::insideWorkspace(const std::string& command,
                                                                 const std::vector<std::string>& way) const {
-  if (options_.workspace.empty()) return std::nullopt;
-  std::vector<std::string> roots;
-  if (auto written = sys::path::Abs(options_.workspace)) roots.push_back(*written);
-  if (auto real = sys::ResolvePath(options_.workspace)) roots.push_back(*real);
   for (std::size_t i = 0; i < way.size(); ++i) {
     const auto within = [&](const std::string& root) { return sys::path::Within(way[i], root); };
-    if (std::none_of(roots.begin(), roots.end(), within)) continue;
+    if (std::none_of(workspaceRoots_.begin(), workspaceRoots_.end(), within)) continue;
     std::string what = "the command " + command;
     if (i == 0) {
       what += " lies";

@@ -51,6 +51,8 @@ class RegistrationChecker {
 
   CheckOptions options_;
   std::optional<std::string> self_;  // this program's real path
+  // The workspace as written, made absolute, and resolved: none when there is no workspace.
+  std::vector<std::string> workspaceRoots_;
   std::map<std::string, Probe> probes_;
 };
 

@@ -20,6 +20,13 @@ constexpr const char* kCanary = "CANARY-s3cr3t-profiles";
 
 using Flags = std::map<std::string, std::string, std::less<>>;
 
+// A command's flags and environment, and the one line it refuses them with.
+struct RefusalCase {
+  Flags flags;
+  Variables vars;
+  std::string want;
+};
+
 class Profiles : public ::testing::Test {
  protected:
   std::shared_ptr<keyring::MemoryStore> store = std::make_shared<keyring::MemoryStore>();
@@ -47,11 +54,7 @@ class Profiles : public ::testing::Test {
 TEST_F(Profiles, ABadNameIsRefusedBeforeAnyPromptReadOrWrite) {
   ASSERT_EQ(login({{"client-id", "d"}}).outcome(), "ok");
   const auto before = everyEntry();
-  const struct {
-    Flags flags;
-    Variables vars;
-    std::string want;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {{{"profile", "EU"}}, {}, "invalid profile name \"EU\" (--profile)"},
       {{{"profile", ""}}, {{"OVMCP_PROFILE", "eu"}}, "invalid profile name \"\" (--profile)"},
       {{{"profile", "-eu"}}, {}, "invalid profile name \"-eu\" (--profile)"},
@@ -225,11 +228,7 @@ TEST_F(ServeProfiles, EachProfileReachesItsOwnAPIWithItsOwnClientAlone) {
 }
 
 TEST_F(ServeProfiles, AMissingProfileOrCredentialsInTheEnvironmentStopServeBeforeInput) {
-  const struct {
-    Flags flags;
-    Variables vars;
-    std::string want;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {{{"profile", "lab"}}, {}, "no credentials stored for profile lab; run `ov-mcp login --profile lab`"},
       {{{"profile", "eu"}},
        {{"OVMCP_CLIENT_ID", "env-id"}, {"OVMCP_CLIENT_SECRET", "env-secret"}},

@@ -284,11 +284,20 @@ struct ManualClock {
   }
 };
 
-TEST(RateLimiter, AfterAPauseRequestsLeaveAtThePaceTheAPIAllowed) {
-  ManualClock m;
-  m.t += 1h;
-  RateLimiter limiter(20s, m.Clock());
+// A limiter an hour into its clock's time, which allows 20 s of waiting.
+class PacedLimiter : public ::testing::Test {
+ protected:
+  // `n` requests reserved and accepted at once.
+  void acceptBurst(int n) {
+    for (int i = 0; i < n; ++i) limiter.Accepted(*limiter.Reserve({}, m.t + 1h, needed));
+  }
+
+  ManualClock m{SteadyTime{} + 1h};
+  RateLimiter limiter{20s, m.Clock()};
   SteadyTime needed;
+};
+
+TEST_F(PacedLimiter, AfterAPauseRequestsLeaveAtThePaceTheAPIAllowed) {
   const SteadyTime horizon = m.t + 1h;
   // A burst of ten accepted in 50 ms, then "wait 1 s": ten in 1.05 s.
   for (int i = 0; i < 10; ++i) {
@@ -316,12 +325,8 @@ TEST(RateLimiter, AfterAPauseRequestsLeaveAtThePaceTheAPIAllowed) {
   EXPECT_EQ(limiter.Pace(), 0s);
 }
 
-TEST(RateLimiter, ADeclaredPolicyGivesThePace) {
-  ManualClock m;
-  m.t += 1h;
-  RateLimiter limiter(20s, m.Clock());
-  SteadyTime needed;
-  for (int i = 0; i < 10; ++i) limiter.Accepted(*limiter.Reserve({}, m.t + 1h, needed));
+TEST_F(PacedLimiter, ADeclaredPolicyGivesThePace) {
+  acceptBurst(10);
   limiter.Declared(*readPolicyPace([] {
     http::Headers h;
     h.Set("RateLimit-Policy", "5;w=1, 1000;w=3600");
@@ -331,12 +336,8 @@ TEST(RateLimiter, ADeclaredPolicyGivesThePace) {
   EXPECT_EQ(limiter.Pace(), 200ms);
 }
 
-TEST(RateLimiter, AnAnswerToARequestSentBeforeThePauseOnlyExtendsIt) {
-  ManualClock m;
-  m.t += 1h;
-  RateLimiter limiter(20s, m.Clock());
-  SteadyTime needed;
-  for (int i = 0; i < 4; ++i) limiter.Accepted(*limiter.Reserve({}, m.t + 1h, needed));
+TEST_F(PacedLimiter, AnAnswerToARequestSentBeforeThePauseOnlyExtendsIt) {
+  acceptBurst(4);
   limiter.Pause({1s, std::nullopt});
   const Duration pace = limiter.Pace();
   m.t += 10ms;
