@@ -40,6 +40,9 @@ struct RateClock {
 // When a limited answer says to try again: the wait, and the instant when the API named one
 // as a date (Retry-After as an HTTP-date, a reset header as a Unix time). Nothing when the
 // answer names no time.
+// A wait named as longer is held to this: longer than any call waits, and short enough that
+// adding it to a clock's time cannot overflow.
+constexpr std::chrono::seconds kLongestWait{100LL * 365 * 24 * 3600};
 struct RetryHint {
   Duration wait{};
   std::optional<http::WallTime> at;

@@ -1,4 +1,5 @@
 // What a limited answer says about when to try again.
+#include <algorithm>
 #include <cmath>
 
 #include "mcpcore/rate_limit.hpp"
@@ -19,15 +20,21 @@ std::optional<long long> seconds(std::string_view text) {
   return v;
 }
 
+Duration wait(std::chrono::seconds s) {
+  return std::chrono::duration_cast<Duration>(std::min<std::chrono::seconds>(s, kLongestWait));
+}
+
 Duration until(http::WallTime at, http::WallTime now) {
-  return at > now ? std::chrono::duration_cast<Duration>(at - now) : Duration::zero();
+  if (at <= now) return Duration::zero();
+  if (at - now >= kLongestWait) return kLongestWait;
+  return std::chrono::duration_cast<Duration>(at - now);
 }
 
 }  // namespace
 
 std::optional<RetryHint> readRetryHint(const http::Headers& headers, http::WallTime now) {
   if (const auto retryAfter = headers.Get("Retry-After")) {
-    if (const auto s = seconds(*retryAfter)) return RetryHint{std::chrono::seconds(*s), std::nullopt};
+    if (const auto s = seconds(*retryAfter)) return RetryHint{wait(std::chrono::seconds(*s)), std::nullopt};
     if (const auto at = http::ParseHTTPDate(text::TrimSpace(*retryAfter))) return RetryHint{until(*at, now), *at};
   }
   // The reset headers are written either way: seconds to wait, or (from 10^9 on, which as
@@ -37,9 +44,8 @@ std::optional<RetryHint> readRetryHint(const http::Headers& headers, http::WallT
     if (!value) continue;
     const auto s = seconds(*value);
     if (!s) continue;
-    if (*s < 1000000000) return RetryHint{std::chrono::seconds(*s), std::nullopt};
-    const http::WallTime at{std::chrono::seconds(*s)};
-    return RetryHint{until(at, now), at};
+    if (*s < 1000000000) return RetryHint{wait(std::chrono::seconds(*s)), std::nullopt};
+    if (const auto at = http::FromUnixSeconds(*s)) return RetryHint{until(*at, now), *at};
   }
   return std::nullopt;
 }

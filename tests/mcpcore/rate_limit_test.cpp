@@ -325,6 +325,28 @@ TEST_F(PacedLimiter, AfterAPauseRequestsLeaveAtThePaceTheAPIAllowed) {
   EXPECT_EQ(limiter.Pace(), 0s);
 }
 
+// However long the wait an answer names, it is held to the longest, never wrapped into a short one.
+TEST(RetryHints, AWaitTooLongForTheClockIsHeldToTheLongest) {
+  const http::WallTime now{std::chrono::seconds(1800000000)};
+  const auto hint = [&](const char* name, const char* value) {
+    http::Headers h;
+    h.Set(name, value);
+    return readRetryHint(h, now);
+  };
+  for (const char* value : {"99999999999", "999999999999999999"}) {
+    const auto got = hint("Retry-After", value);
+    ASSERT_TRUE(got) << value;
+    EXPECT_EQ(got->wait, kLongestWait) << value;
+  }
+  // As a Unix time it is past what the clock holds: no time at all, like any unreadable value.
+  EXPECT_FALSE(hint("X-RateLimit-Reset", "999999999999999999"));
+  const auto distant = hint("Retry-After", "Fri, 31 Dec 9999 23:59:59 GMT");
+  EXPECT_TRUE(!distant || distant->wait == kLongestWait);
+  const auto soon = hint("RateLimit-Reset", "1800000030");
+  ASSERT_TRUE(soon);
+  EXPECT_EQ(soon->wait, 30s);
+}
+
 TEST_F(PacedLimiter, ADeclaredPolicyGivesThePace) {
   acceptBurst(10);
   limiter.Declared(*readPolicyPace([] {

@@ -151,8 +151,14 @@ std::optional<WallTime> ParseHTTPDate(std::string_view text) {
   if (!f || !daysInMonthOk(f->year, f->month, f->day) || f->hour > 23 || f->minute > 59 || f->second > 60) {
     return std::nullopt;
   }
-  const long long seconds =
-      daysFromCivil(f->year, f->month, f->day) * 86400 + f->hour * 3600LL + f->minute * 60LL + f->second;
+  return FromUnixSeconds(daysFromCivil(f->year, f->month, f->day) * 86400 + f->hour * 3600LL + f->minute * 60LL +
+                         f->second);
+}
+
+std::optional<WallTime> FromUnixSeconds(long long seconds) {
+  // The system clock's finer unit bounds it: nanoseconds end in 2262.
+  constexpr auto kLimit = std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count();
+  if (seconds > kLimit || seconds < -kLimit) return std::nullopt;
   return WallTime(std::chrono::seconds(seconds));
 }
 

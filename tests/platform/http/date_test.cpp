@@ -32,6 +32,19 @@ TEST(HTTPDate, ReadsEachOfTheThreeForms) {
   }
 }
 
+// A date past what the system clock holds (nanoseconds end in 2262) is not read at all, rather
+// than as an instant centuries earlier.
+TEST(HTTPDate, ADateTheClockCannotHoldIsNotReadAsAnother) {
+  const auto distant = ParseHTTPDate("Fri, 31 Dec 9999 23:59:59 GMT");
+  if (distant) {
+    EXPECT_EQ(FormatUTC(*distant), "9999-12-31 23:59:59 UTC");
+  }
+  EXPECT_EQ(distant.has_value(), FromUnixSeconds(253402300799).has_value());
+  EXPECT_EQ(FromUnixSeconds(784111777), WallTime(seconds(784111777)));
+  EXPECT_FALSE(FromUnixSeconds(999999999999999999));
+  EXPECT_FALSE(FromUnixSeconds(-999999999999999999));
+}
+
 TEST(HTTPDate, WritesThePreferredFormAndUTC) {
   const WallTime t(seconds(784111777));
   EXPECT_EQ(FormatHTTPDate(t), "Sun, 06 Nov 1994 08:49:37 GMT");
