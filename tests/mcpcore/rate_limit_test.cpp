@@ -214,6 +214,22 @@ TEST_F(RateLimitTest, ALimitedRequestForTheSmallerPageIsWaitedOut) {
 
 // Calls in parallel against a token bucket: once one of them is told "not before T", none of
 // them sends before T, and all succeed.
+// The real transport, stamping each request with the moment it leaves: parallel calls under a
+// sanitizer on a busy machine may take longer to arrive than any fixed grace allows.
+class StampingTransport : public http::Transport {
+ public:
+  Result<http::Response> RoundTrip(const http::Request& req) override {
+    http::Request stamped = req;
+    const auto left = std::chrono::steady_clock::now().time_since_epoch();
+    stamped.headers.Set(testsupport::kSentAtHeader,
+                        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count()));
+    return inner_->RoundTrip(stamped);
+  }
+
+ private:
+  std::shared_ptr<http::Transport> inner_ = http::DefaultTransport();
+};
+
 TEST_F(RateLimitTest, ParallelCallsShareOnePause) {
   api.AddCannedRoutes(1000);
   api.LimitRate({.perSecond = 4, .burst = 4});
@@ -221,8 +237,8 @@ TEST_F(RateLimitTest, ParallelCallsShareOnePause) {
   const std::string base = api.BaseURL();
   const forwarder f(
       testroutes::appsGet(),
-      [base](const Context&) -> Result<CallTarget> {
-        return CallTarget{http::DefaultTransport(), base};
+      [base, transport = std::make_shared<StampingTransport>()](const Context&) -> Result<CallTarget> {
+        return CallTarget{transport, base};
       },
       nullptr, 30s, false, {}, limiter);
   std::atomic<int> failed{0};

@@ -92,13 +92,17 @@ RateLimitCounts FakeApi::RateLimited() const {
   return rateCounts_;
 }
 
-bool FakeApi::takeToken(httplib::Response& res) {
+bool FakeApi::takeToken(const httplib::Request& req, httplib::Response& res) {
   using namespace std::chrono;
   std::lock_guard lock(mu_);
   if (!rateLimit_) return true;
   const RateLimit& limit = *rateLimit_;
   const auto now = steady_clock::now();
-  if (now >= enforced_ && now < notBefore_) ++rateCounts_.early;
+  auto left = now;
+  if (req.has_header(kSentAtHeader)) {
+    left = steady_clock::time_point(nanoseconds(std::stoll(req.get_header_value(kSentAtHeader))));
+  }
+  if (left >= enforced_ && left < notBefore_) ++rateCounts_.early;
   tokens_ = std::min<double>(limit.burst, tokens_ + duration<double>(now - refilled_).count() * limit.perSecond);
   refilled_ = now;
   if (limit.declarePolicy) {
@@ -167,7 +171,7 @@ void FakeApi::dispatch(const httplib::Request& req, httplib::Response& res) {
     token(req, res);
     return;
   }
-  if (!takeToken(res)) return;
+  if (!takeToken(req, res)) return;
   if (bearer && req.get_header_value("Authorization") != "Bearer " + *bearer) {
     res.status = 401;
     res.set_content(R"({"error":"unauthorized"})", kJSON);

@@ -83,6 +83,10 @@ struct RateLimit {
 // answer that began a pause was on its way before its client could know, and is not early; a
 // sanitizer build on a busy machine can take a few hundred milliseconds to deliver it.
 inline constexpr std::chrono::milliseconds kInFlightGrace{250};
+// A client in this process may stamp each request with the moment it left (steady clock, in
+// nanoseconds since its epoch): the bucket then judges earliness by when the request left, so
+// one that left before a pause began is never early however long it took to arrive.
+inline constexpr const char* kSentAtHeader = "X-Test-Sent-At";
 struct RateLimitCounts {
   int accepted = 0;
   int refused = 0;
@@ -133,7 +137,7 @@ class FakeApi {
   void dispatch(const httplib::Request& req, httplib::Response& res);
   void token(const httplib::Request& req, httplib::Response& res);
   // False, with the 429 answer made, when the bucket is empty.
-  bool takeToken(httplib::Response& res);
+  bool takeToken(const httplib::Request& req, httplib::Response& res);
 
   httplib::Server server_;
   std::string host_;
